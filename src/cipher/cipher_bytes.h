@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "cipher/key.h"
+
+namespace orvel {
+
+enum class CipherMode : int { Plain = 0, Seal = 1, Open = -1 };
+
+// Results longer than this draw the capacity warning; they are returned in full all the same.
+inline constexpr std::size_t CipherCapacity = 1024;
+
+// Told the length of an over-long result; the front end shows its warning box.
+using CapacityWarning = std::function<void(std::size_t resultLength)>;
+
+// The one byte that all 16 key bytes and 0xCF fold into.
+std::uint8_t EffectiveKeyByte(const Key& key1, const Key& key2);
+
+// How long Seal makes these bytes, so callers can size their buffer.
+std::size_t SealedLength(std::span<const std::uint8_t> input, const Key& key1, const Key& key2);
+
+// Transforms the first `length` bytes of `buffer` in place and writes a zero byte behind the
+// result; returns the result's length. Seal needs room for SealedLength() + 1 bytes, the other
+// modes for length + 1; a smaller buffer is a caller's mistake (std::length_error).
+std::size_t CipherBytes(std::span<std::uint8_t> buffer, int length, const Key& key1, const Key& key2,
+                        CipherMode mode, const CapacityWarning& onOverCapacity = {});
+
+// The Plain transform over a whole file image; writes a zero byte at `length`.
+void FileBlockCipher(std::span<std::uint8_t> buffer, int length, const Key& key1, const Key& key2);
+
+}  // namespace orvel

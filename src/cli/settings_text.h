@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/settings_record.h"
+
+namespace orvel::cli {
+
+// The record's fields as `name=value` lines, texts in UTF-8. Secrets show as *** unless asked.
+std::vector<std::string> DescribeSettings(const SettingsRecord& record, bool showSecrets);
+
+// Sets one field from `name=value` text with the settings dialog's checks; returns the reason
+// for a refusal, or nullopt when the field was set.
+std::optional<std::string> AssignSetting(SettingsRecord& record, std::string_view assignment);
+
+}  // namespace orvel::cli

@@ -1,0 +1,50 @@
+#include "store/settings_file.h"
+
+#include <algorithm>
+
+#include "cipher/cipher_bytes.h"
+#include "cipher/constant_keys.h"
+#include "store/file_io.h"
+
+namespace orvel {
+
+LoadOutcome LoadSettings(const std::filesystem::path& dir, StoredSettings& settings, const FirstRunSetup& setup,
+                         std::string& error) {
+    const FileRead file = ReadFilePrefix(dir / SettingsFileName, SettingsFileSize);
+    if (file.status == FileRead::Status::Failed) {
+        error = file.error;
+        return LoadOutcome::Failed;
+    }
+    if (file.status == FileRead::Status::Missing) {
+        settings.record.Clear();
+        settings.tail.fill(0);
+        if (setup) setup(settings.record);
+        return SaveSettings(dir, settings, error) ? LoadOutcome::FirstRun : LoadOutcome::Failed;
+    }
+    // Only the bytes the file supplied are deciphered; what a short file lacks reads as zero,
+    // so every text field still ends within its width.
+    std::array<std::uint8_t, SettingsFileSize + 1> plain{};
+    std::copy(file.bytes.begin(), file.bytes.end(), plain.begin());
+    FileBlockCipher(plain, static_cast<int>(file.bytes.size()), SettingsFilePair.first, SettingsFilePair.second);
+    std::copy_n(plain.begin(), SettingsRecordSize, settings.record.Raw().begin());
+    std::copy_n(plain.begin() + SettingsRecordSize, SettingsTailSize, settings.tail.begin());
+    return LoadOutcome::Loaded;
+}
+
+bool SaveSettings(const std::filesystem::path& dir, const StoredSettings& settings, std::string& error) {
+    std::array<std::uint8_t, SettingsFileSize + 1> image{};
+    std::copy(settings.record.Raw().begin(), settings.record.Raw().end(), image.begin());
+    std::copy(settings.tail.begin(), settings.tail.end(), image.begin() + SettingsRecordSize);
+    FileBlockCipher(image, SettingsFileSize, SettingsFilePair.first, SettingsFilePair.second);
+    return ReplaceFile(dir / SettingsFileName, std::span(image).first(SettingsFileSize), error);
+}
+
+void ApplySettingsDefaults(SettingsRecord& record) {
+    if (record.Get(field::timeSignalMinutes) == 0) record.Set(field::timeSignalMinutes, 10);
+    if (record.Get(field::maxClients) == 0) record.Set(field::maxClients, 6);
+    if (record.Get(field::chatName).empty()) record.Set(field::chatName, record.Get(field::handleName));
+    if (record.Get(field::arrivalMessage).empty()) record.Set(field::arrivalMessage, DefaultArrivalMessage());
+    if (record.Get(field::leaveMessage).empty()) record.Set(field::leaveMessage, DefaultLeaveMessage());
+}
+
+}  // namespace orvel
