@@ -20,3 +20,16 @@ build_and_test build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== AddressSanitizer + UBSan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   build_and_test build/asan -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON
+
+if command -v clang++ >/dev/null; then
+  echo "== fuzz targets, a few seconds each"
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DORVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build/fuzz -j "$jobs"
+  rm -rf build/fuzz/seeds && build/fuzz/fuzz/make_seeds build/fuzz/seeds
+  for target in login_checks session_messages message_reader; do
+    mkdir -p "build/fuzz/corpus/$target"
+    build/fuzz/fuzz/${target}_fuzz -max_total_time="${FUZZ_SECONDS:-5}" -print_final_stats=0 \
+      "build/fuzz/corpus/$target" "build/fuzz/seeds/$target" 2>&1 | grep -E '^Done|ERROR|SUMMARY' || true
+    [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz target $target found a fault"; exit 1; }
+  done
+fi

@@ -87,6 +87,18 @@ std::size_t CipherBytes(std::span<std::uint8_t> buffer, int length, const Key& k
     return result;
 }
 
+std::string SealText(std::string_view text, const Key& key1, const Key& key2) {
+    std::string sealed(text);
+    sealed.resize(2 * text.size() + 1);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(sealed.data());
+    sealed.resize(CipherBytes({bytes, sealed.size()}, static_cast<int>(text.size()), key1, key2, CipherMode::Seal));
+    if (!sealed.empty() && sealed.back() == '\0') {
+        sealed.back() = static_cast<char>(Blank);
+        sealed.push_back(static_cast<char>(EscapedZero));
+    }
+    return sealed;
+}
+
 void FileBlockCipher(std::span<std::uint8_t> buffer, int length, const Key& key1, const Key& key2) {
     const std::size_t n = length > 0 ? static_cast<std::size_t>(length) : 0;
     RequireRoom(buffer, n);

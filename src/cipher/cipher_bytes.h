@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "cipher/key.h"
 
@@ -28,6 +30,10 @@ std::size_t SealedLength(std::span<const std::uint8_t> input, const Key& key1, c
 // modes for length + 1; a smaller buffer is a caller's mistake (std::length_error).
 std::size_t CipherBytes(std::span<std::uint8_t> buffer, int length, const Key& key1, const Key& key2,
                         CipherMode mode, const CapacityWarning& onOverCapacity = {});
+
+// Seals a text for a zero-terminated message. Unlike a bare Seal, a last byte that seals to zero
+// is escaped as well, so the terminator cannot swallow it; Open reads both forms alike.
+std::string SealText(std::string_view text, const Key& key1, const Key& key2);
 
 // The Plain transform over a whole file image; writes a zero byte at `length`.
 void FileBlockCipher(std::span<std::uint8_t> buffer, int length, const Key& key1, const Key& key2);

@@ -1,0 +1,10 @@
+#include "net/state.h"
+
+namespace orvel {
+
+void AppendLine(OrvelState& state, std::string_view line) {
+    state.messages.Append(line);
+    state.ui.MessagesAdded();
+}
+
+}  // namespace orvel

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "cipher/session_key.h"
+#include "net/message_buffer.h"
+#include "net/send_buffer.h"
+#include "net/user_interface.h"
+#include "net/wire.h"
+#include "store/address_book.h"
+#include "store/settings_file.h"
+#include "store/user_dictionary.h"
+
+namespace orvel {
+
+inline constexpr std::uint16_t DefaultPort = 8119;
+
+// All the process-wide tables of one Orvel instance. The desktop program has one; a test may
+// make a server and twelve clients in one process.
+struct OrvelState {
+    OrvelState(UserInterface& userInterface, std::filesystem::path directory)
+        : ui(userInterface), dataDir(std::move(directory)) {}
+    OrvelState(const OrvelState&) = delete;
+    OrvelState& operator=(const OrvelState&) = delete;
+
+    UserInterface& ui;
+    std::filesystem::path dataDir;
+    std::uint16_t port = DefaultPort;
+
+    StoredSettings settings;
+    StoredAddressBook addressBook;
+    UserDictionary dictionary;
+    PseudoRandom random;
+    SecondsClock clock;  // calendar seconds for key generation; empty for the real clock
+
+    MessageBuffer messages;
+    SendBuffer sendBuffer;
+
+    // Guards the session fields of address-book entries, the entry count, connectedCount and
+    // participantNames. Never held while a box is shown.
+    std::mutex sessionMutex;
+    int connectedCount = 0;
+    ParticipantNames participantNames;
+
+    // Client mode: the entry that stands for the server, -1 for none.
+    int serverEntry = -1;
+    bool guestLogin = false;
+
+    bool serverMode = false;
+    bool icqMode = false;
+    std::string connectToAddress;
+};
+
+// Appends a line to the message buffer and tells the window.
+void AppendLine(OrvelState& state, std::string_view line);
+
+}  // namespace orvel

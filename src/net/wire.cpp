@@ -1,0 +1,96 @@
+#include "net/wire.h"
+
+#include <algorithm>
+
+#include "cipher/cipher_bytes.h"
+#include "cipher/constant_keys.h"
+#include "net/message_reader.h"
+
+namespace orvel {
+namespace {
+
+std::span<std::uint8_t> AsBytes(std::string& s) { return {reinterpret_cast<std::uint8_t*>(s.data()), s.size()}; }
+
+std::string_view UpToZero(std::string_view message) { return message.substr(0, message.find('\0')); }
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+}  // namespace
+
+std::size_t Cp932Prefix(std::string_view text, std::size_t limit) {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t width = IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+        if (end + width > limit) break;
+        end += width;
+    }
+    return std::min(end, text.size());
+}
+
+std::string ControlMessage(char letter) { return std::string{letter, '\0', '\0'}; }
+
+std::string MakeChatMessage(std::string_view line, const SessionKeys& keys, Shuffler& shuffler) {
+    line = UpToZero(line);
+    std::string sealed = SealText(line, keys.clientKey, keys.serverKey);
+    // Escapes can grow a long line past the limit; drop whole characters from its end until it fits.
+    while (sealed.size() + 2 > MessageLimit) {
+        line = line.substr(0, Cp932Prefix(line, line.size() - 1));
+        sealed = SealText(line, keys.clientKey, keys.serverKey);
+    }
+    shuffler.Apply(AsBytes(sealed), ShuffleDirection::Forward);
+    std::string message;
+    message.reserve(sealed.size() + 2);
+    message += kind::Chat;
+    message += sealed;
+    message += '\0';
+    return message;
+}
+
+std::optional<std::string> ReadChatMessage(std::string_view message, const SessionKeys& keys, Shuffler& shuffler) {
+    message = UpToZero(message);
+    if (message.empty() || message[0] != kind::Chat) return std::nullopt;
+    std::string body(message.substr(1));
+    shuffler.Apply(AsBytes(body), ShuffleDirection::Backward);
+    const int length = static_cast<int>(body.size());
+    body.push_back('\0');
+    body.resize(CipherBytes(AsBytes(body), length, keys.clientKey, keys.serverKey, CipherMode::Open));
+    return body;
+}
+
+std::string MakeUserList(const std::vector<std::string>& names, std::size_t* listedCount) {
+    std::string message(1, kind::UserList);
+    std::size_t listed = 0;
+    for (const std::string& name : names) {
+        const std::string_view text = UpToZero(name);
+        const std::string piece = SealText(std::string(text.substr(0, Cp932Prefix(text, ParticipantNameMax))) + "\n",
+                                           UserListPair.first, UserListPair.second);
+        if (message.size() + piece.size() + 1 > MessageLimit) break;
+        message += piece;
+        ++listed;
+    }
+    if (listedCount) *listedCount = listed;
+    message += '\0';
+    return message;
+}
+
+bool ReadUserList(std::string_view message, ParticipantNames& names) {
+    message = UpToZero(message);
+    if (message.empty() || message[0] != kind::UserList) return false;
+    std::string opened(message.substr(1));
+    const int length = static_cast<int>(opened.size());
+    opened.push_back('\0');
+    opened.resize(CipherBytes(AsBytes(opened), length, UserListPair.first, UserListPair.second, CipherMode::Open));
+    names = ParticipantNames{};
+    std::size_t entry = 0;
+    for (char c : opened) {
+        if (entry >= ParticipantCapacity) break;
+        if (c == '\n') {
+            ++entry;
+        } else if (names[entry].size() < ParticipantNameMax) {
+            names[entry] += c;
+        }
+    }
+    return true;
+}
+
+}  // namespace orvel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "net/state.h"
+#include "recording_ui.h"
+#include "store/cp932.h"
+
+namespace orvel::test {
+
+inline Key KeyText(const std::string& eight) {
+    Key key{};
+    std::copy_n(eight.begin(), std::min<std::size_t>(eight.size(), 8), key.begin());
+    return key;
+}
+
+// One person's program: its state, its answers to questions, and a clock that moves one second
+// per key so that every generated key differs.
+struct Peer {
+    RecordingUi ui;
+    OrvelState state;
+    std::shared_ptr<std::atomic<std::time_t>> seconds = std::make_shared<std::atomic<std::time_t>>(1700000000);
+
+    Peer(const std::string& handle, const std::string& ownKey, const std::filesystem::path& dir = ".") : state(ui, dir) {
+        state.settings.record.Set(field::handleName, handle);
+        state.settings.record.Set(field::ownKey, KeyText(ownKey));
+        ApplySettingsDefaults(state.settings.record);
+        state.settings.record.Set(field::autoAccept, 1);
+        state.clock = [s = seconds] { return s->fetch_add(1); };
+    }
+
+    int AddFriend(const std::string& name, const std::string& key) {
+        state.addressBook.book.Add(name, key);
+        return state.addressBook.book.Count() - 1;
+    }
+    AddressBookEntry& Entry(int index) { return state.addressBook.book.Entry(index); }
+};
+
+}  // namespace orvel::test
