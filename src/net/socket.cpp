@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace orvel {
@@ -38,10 +37,10 @@ Socket& Socket::operator=(Socket&& other) noexcept {
     return *this;
 }
 
-std::optional<Socket> Socket::Listen(std::uint16_t port, std::string& error) {
+std::optional<Socket> Socket::Listen(std::uint16_t port, ListenFailure& failure) {
     Socket s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!s.IsOpen()) {
-        error = std::strerror(errno);
+        failure = ListenFailure::Create;
         return std::nullopt;
     }
     const int on = 1;
@@ -51,9 +50,10 @@ std::optional<Socket> Socket::Listen(std::uint16_t port, std::string& error) {
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     if (::bind(s.fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(s.fd_, SOMAXCONN) != 0) {
-        error = std::strerror(errno);
+        failure = ListenFailure::Bind;
         return std::nullopt;
     }
+    failure = ListenFailure::None;
     return s;
 }
 

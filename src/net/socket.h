@@ -27,7 +27,8 @@ public:
     int Descriptor() const { return fd_; }
 
     // Listens on every local address; port 0 takes a free one (see LocalPort()).
-    static std::optional<Socket> Listen(std::uint16_t port, std::string& error);
+    enum class ListenFailure { None, Create, Bind };
+    static std::optional<Socket> Listen(std::uint16_t port, ListenFailure& failure);
     std::optional<Socket> Accept();
     std::uint16_t LocalPort() const;
 

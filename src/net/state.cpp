@@ -2,7 +2,7 @@
 
 namespace orvel {
 
-void AppendLine(OrvelState& state, std::string_view line) {
+void AppendSystemLine(OrvelState& state, std::string_view line) {
     state.messages.Append(line);
     state.ui.MessagesAdded();
 }

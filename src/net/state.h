@@ -45,16 +45,19 @@ struct OrvelState {
     int connectedCount = 0;
     ParticipantNames participantNames;
 
-    // Client mode: the entry that stands for the server, -1 for none.
+    // Client mode: the entry that stands for the server, -1 for none, and for a guest login the
+    // name and passphrase typed for it.
     int serverEntry = -1;
     bool guestLogin = false;
+    std::string guestName;
+    std::string guestPassphrase;
 
     bool serverMode = false;
     bool icqMode = false;
     std::string connectToAddress;
 };
 
-// Appends a line to the message buffer and tells the window.
-void AppendLine(OrvelState& state, std::string_view line);
+// Appends a line to the message buffer and tells the window; every thread reports this way.
+void AppendSystemLine(OrvelState& state, std::string_view line);
 
 }  // namespace orvel

@@ -34,7 +34,8 @@ std::string MakeChatMessage(std::string_view line, const SessionKeys& keys, Shuf
     std::string sealed = SealText(line, keys.clientKey, keys.serverKey);
     // Escapes can grow a long line past the limit; drop whole characters from its end until it fits.
     while (sealed.size() + 2 > MessageLimit) {
-        line = line.substr(0, Cp932Prefix(line, line.size() - 1));
+        const std::size_t excess = sealed.size() + 2 - MessageLimit;  // each plain byte seals to 1 or 2
+        line = line.substr(0, Cp932Prefix(line, line.size() - (excess + 1) / 2));
         sealed = SealText(line, keys.clientKey, keys.serverKey);
     }
     shuffler.Apply(AsBytes(sealed), ShuffleDirection::Forward);

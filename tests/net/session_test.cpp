@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include "net/texts.h"
+#include "room.h"
+
+namespace orvel {
+namespace {
+
+using test::ClientSide;
+using test::CountLines;
+using test::Eventually;
+using test::HasLine;
+using test::Participants;
+
+std::string Arrival(const std::string& name) { return Text("\r\n　****** %s さんがやってきました。 ******\r\n\r\n", {name}); }
+std::string Leave(const std::string& name) { return Text("\r\n　****** %s さんが帰りました。 ******\r\n", {name}); }
+
+struct Session : testing::Test {
+    test::Room room;
+    OrvelState& host = room.host.state;
+};
+
+TEST_F(Session, AFriendIsAdmittedAndEverybodySeesTheArrival) {
+    auto taro = room.Friend("taro");
+    ASSERT_TRUE(room.Join(*taro));
+    EXPECT_TRUE(Eventually([&] { return HasLine(taro->state(), Arrival("taro")) && HasLine(host, Arrival("taro")); }));
+    EXPECT_EQ(Participants(taro->state())[0], "hana");
+    EXPECT_EQ(Participants(taro->state())[1], "taro");
+    EXPECT_EQ(Participants(host)[1], "taro");
+    EXPECT_EQ(test::Connected(host), 1);
+    EXPECT_EQ(test::Connected(taro->state()), 1);
+
+    auto jiro = room.Friend("jiro");
+    ASSERT_TRUE(room.Join(*jiro));
+    EXPECT_TRUE(Eventually([&] { return Participants(taro->state())[2] == "jiro" && HasLine(taro->state(), Arrival("jiro")); }));
+    EXPECT_EQ(Participants(jiro->state())[1], "taro");
+}
+
+TEST_F(Session, ALineReachesEveryoneOnceTheSenderOnItsEcho) {
+    auto taro = room.Friend("taro");
+    auto jiro = room.Friend("jiro");
+    ASSERT_TRUE(room.Join(*taro));
+    ASSERT_TRUE(room.Join(*jiro));
+    const std::string line = Cp932Text("taro > こんにちは");
+    EXPECT_EQ(taro->client->SendLine(line), 1);
+    EXPECT_TRUE(Eventually([&] { return HasLine(jiro->state(), line) && HasLine(taro->state(), line) && HasLine(host, line); }));
+    EXPECT_EQ(CountLines(taro->state(), line), 1);
+
+    const std::string mine = Cp932Text("hana > ようこそ");
+    room.server->SendLine(mine);
+    EXPECT_TRUE(Eventually([&] { return HasLine(jiro->state(), mine) && HasLine(taro->state(), mine); }));
+    EXPECT_EQ(CountLines(host, mine), 1);
+}
+
+TEST_F(Session, ALateJoinerGetsThePastLinesBeforeItsArrival) {
+    host.settings.record.Set(field::logResendCount, 2);
+    for (const char* line : {"one", "two", "three"}) room.server->SendLine(line);
+    auto taro = room.Friend("taro");
+    ASSERT_TRUE(room.Join(*taro));
+    ASSERT_TRUE(Eventually([&] { return HasLine(taro->state(), Arrival("taro")); }));
+    EXPECT_FALSE(HasLine(taro->state(), "one"));
+    const auto lines = taro->state().messages.Snapshot();
+    const auto two = std::find(lines.begin(), lines.end(), "two");
+    ASSERT_NE(two, lines.end());
+    EXPECT_EQ(*(two + 1), "three");
+    EXPECT_EQ(*(two + 2), Arrival("taro"));
+}
+
+TEST_F(Session, AGuestIsAdmittedWithThePassphraseAndRefusedWhenGuestsAreOff) {
+    host.settings.record.Set(field::guestPassphrase, "open");
+    auto kiku = std::make_unique<ClientSide>("kiku", "kiku-key");
+    kiku->state().port = room.server->Port();
+    kiku->state().guestLogin = true;
+    kiku->state().guestName = "kiku";
+    kiku->state().guestPassphrase = "open";
+
+    EXPECT_FALSE(room.Join(*kiku));
+    EXPECT_TRUE(Eventually([&] {
+        return HasLine(host, Text("　system : ゲスト接続の要求がありましたが、あなたのコンピュータが要求を受け付けない設定になっているため拒否しました。 \r\n"));
+    }));
+    EXPECT_TRUE(HasLine(kiku->state(), Text("\r\n******　ゲストログインに失敗しました。サーバがゲスト接続を受け入れない設定になっている可能性があります。または合い言葉が間違っていませんか？もう一度接続を試みてください。******\r\n")));
+
+    host.settings.record.Set(field::guestAuthOn, 1);
+    ASSERT_TRUE(room.Join(*kiku));
+    EXPECT_TRUE(Eventually([&] { return HasLine(host, Arrival("kiku")); }));
+    EXPECT_EQ(Participants(host)[1], "kiku");
+}
+
+TEST_F(Session, RefusalsLeaveTheirLinesOnBothSides) {
+    struct Case {
+        const char* what;
+        std::function<void(ClientSide&)> arrange;
+        std::string serverLine;  // empty: the server shows no line
+        std::string clientLine;
+    };
+    const Case cases[] = {
+        {"unknown name", [&](ClientSide&) { host.addressBook.book.Remove(host.addressBook.book.Find("taro")); },
+         Text("　system : とあるクライアントから接続要求がありましたがアドレス帳に名前が存在しなかったため接続を拒否しました \r\n"),
+         Text("\r\n******　認証に失敗しました。もう一度接続を試みてください。******\r\n")},
+        {"declined", [&](ClientSide&) {
+             host.settings.record.Set(field::autoAccept, 0);
+             room.host.ui.Answer(BoxAnswer::No);
+         },
+         Text("　system : 接続を拒否しました \r\n"), Text("\r\n******　認証に失敗しました。もう一度接続を試みてください。******\r\n")},
+        {"full room", [&](ClientSide&) { host.settings.record.Set(field::maxClients, 0); }, "",
+         Text("\r\n******　接続数が最大数に達しているため接続できません ******\r\n")},
+    };
+    for (const Case& c : cases) {
+        auto taro = room.Friend("taro");
+        c.arrange(*taro);
+        const std::uint32_t before = host.messages.Count();
+        EXPECT_FALSE(room.Join(*taro)) << c.what;
+        EXPECT_TRUE(HasLine(taro->state(), c.clientLine)) << c.what;
+        if (c.serverLine.empty()) {
+            EXPECT_EQ(host.messages.Count(), before) << c.what;
+        } else {
+            EXPECT_TRUE(Eventually([&] { return HasLine(host, c.serverLine); })) << c.what;
+        }
+        EXPECT_EQ(test::Connected(host), 0);
+        host.settings.record.Set(field::autoAccept, 1);
+        host.settings.record.Set(field::maxClients, 6);
+    }
+}
+
+TEST_F(Session, AWrongSecretKeyIsRefused) {
+    auto taro = room.Friend("taro");
+    host.addressBook.book.Entry(0).SetSecretKey(test::KeyText("badkey!!"));
+    // A wrong key passes its check byte by chance once in 256 tries.
+    bool refused = false;
+    for (int attempt = 0; attempt < 4 && !refused; ++attempt) {
+        refused = !room.Join(*taro);
+        if (!refused) taro->client->DisconnectFromServer();
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(Eventually([&] {
+        return HasLine(host, Text("　system : とあるクライアントから接続要求がありましたが認証に失敗したため接続を拒否しました \r\n"));
+    }));
+}
+
+TEST_F(Session, ALeavingClientIsAnnouncedToEveryone) {
+    auto taro = room.Friend("taro");
+    auto jiro = room.Friend("jiro");
+    ASSERT_TRUE(room.Join(*taro));
+    ASSERT_TRUE(room.Join(*jiro));
+    EXPECT_EQ(taro->client->DisconnectFromServer(), 0);
+    EXPECT_EQ(taro->client->DisconnectFromServer(), -1);
+    EXPECT_TRUE(HasLine(taro->state(), Text("\r\n******　切断されました。 ******\r\n\r\n")));
+    EXPECT_TRUE(Eventually([&] { return HasLine(jiro->state(), Leave("taro")) && HasLine(host, Leave("taro")); }));
+    EXPECT_TRUE(Eventually([&] { return Participants(jiro->state())[2].empty() && Participants(jiro->state())[1] == "jiro"; }));
+    EXPECT_EQ(test::Connected(host), 1);
+}
+
+TEST_F(Session, ADroppedConnectionIsReportedOnTheServerOnly) {
+    auto taro = room.Friend("taro");
+    auto jiro = room.Friend("jiro");
+    ASSERT_TRUE(room.Join(*taro));
+    ASSERT_TRUE(room.Join(*jiro));
+    taro->client.reset();  // gone without a leave request
+    EXPECT_TRUE(Eventually([&] { return HasLine(host, Text("　system エラー code 53 - 1: %s からの応答がありません。接続を解除します \r\n", {"taro"})); }));
+    EXPECT_TRUE(Eventually([&] { return Participants(jiro->state())[1] == "jiro"; }));
+    EXPECT_FALSE(HasLine(jiro->state(), Leave("taro")));
+    EXPECT_EQ(test::Connected(host), 1);
+}
+
+TEST_F(Session, TheServerRemovesOneClientOrAll) {
+    auto taro = room.Friend("taro");
+    auto jiro = room.Friend("jiro");
+    ASSERT_TRUE(room.Join(*taro));
+    ASSERT_TRUE(room.Join(*jiro));
+    room.server->DisconnectClient(host.addressBook.book.Find("taro"));
+    EXPECT_TRUE(HasLine(host, Text("\r\n******　切断しました。 ******\r\n")));
+    const std::string ended = Text("\r\n******　サーバにより切断されました。 ******\r\n\r\n");
+    ASSERT_TRUE(Eventually([&] { return HasLine(taro->state(), ended); }));
+    const auto seen = taro->state().messages.Snapshot();
+    const auto notice = std::find(seen.begin(), seen.end(), Text("\r\n******　サーバからあなたに切断要求があったため切断します。 ******\r\n"));
+    ASSERT_LT(notice + 1, seen.end());
+    EXPECT_EQ(*(notice + 1), ended);
+    EXPECT_TRUE(Eventually([&] { return Participants(jiro->state())[1] == "jiro" && Participants(jiro->state())[2].empty(); }));
+    EXPECT_FALSE(HasLine(host, Text("　system エラー code 53 - 1: %s からの応答がありません。接続を解除します \r\n", {"taro"})));
+    EXPECT_EQ(test::Connected(host), 1);
+
+    room.server->DisconnectClient(-1);
+    EXPECT_TRUE(HasLine(host, Text("\r\n******　全クライアントへの切断処理が完了しました。 ******\r\n\r\n")));
+    EXPECT_TRUE(Eventually([&] { return HasLine(jiro->state(), Text("\r\n******　切断されました。 ******\r\n\r\n")); }));
+    EXPECT_EQ(test::Connected(host), 0);
+
+    ASSERT_TRUE(room.Join(*jiro)) << "the server goes on listening";
+    EXPECT_TRUE(Eventually([&] { return test::Connected(host) == 1; }));
+}
+
+TEST_F(Session, TwelveFriendsFillTheRoom) {
+    host.settings.record.Set(field::maxClients, 12);
+    std::vector<std::unique_ptr<ClientSide>> friends;
+    for (int i = 0; i < 12; ++i) {
+        friends.push_back(room.Friend("f" + std::to_string(10 + i)));  // no name inside another
+        ASSERT_TRUE(room.Join(*friends.back())) << i;
+    }
+    EXPECT_TRUE(Eventually([&] { return test::Connected(host) == 12; }));
+    EXPECT_TRUE(Eventually([&] { return Participants(friends[0]->state())[12] == "f21"; }));
+    auto extra = room.Friend("late");
+    EXPECT_FALSE(room.Join(*extra));
+    EXPECT_TRUE(HasLine(extra->state(), Text("\r\n******　接続数が最大数に達しているため接続できません ******\r\n")));
+}
+
+TEST(ClientSession, NothingListeningGivesOnlyTheBox) {
+    test::ClientSide taro("taro", "taro-key");
+    taro.state().serverEntry = taro.peer.AddFriend("hana", "hana-key");
+    Socket::ListenFailure failure;
+    auto probe = Socket::Listen(0, failure);
+    taro.state().port = probe->LocalPort();
+    probe->Close();  // a port where nothing listens now
+    EXPECT_FALSE(taro.client->ConnectToServer("127.0.0.1"));
+    ASSERT_EQ(taro.peer.ui.Boxes().size(), 1u);
+    EXPECT_EQ(taro.peer.ui.Boxes()[0].text, Text("接続先が見つかりません"));
+    EXPECT_EQ(taro.peer.ui.Boxes()[0].caption, Text("接続エラー"));
+    EXPECT_EQ(taro.state().messages.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "login_fixture.h"
+#include "net/client.h"
+#include "net/server.h"
+
+namespace orvel::test {
+
+// Waits for something the network threads will do; false if it has not happened in 20 s.
+inline bool Eventually(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+inline int CountLines(OrvelState& state, const std::string& line) {
+    int count = 0;
+    for (std::uint32_t i = 0; i < state.messages.Count(); ++i) count += state.messages.Line(i) == line ? 1 : 0;
+    return count;
+}
+
+inline bool HasLine(OrvelState& state, const std::string& line) { return CountLines(state, line) > 0; }
+
+inline ParticipantNames Participants(OrvelState& state) {
+    std::lock_guard lock(state.sessionMutex);
+    return state.participantNames;
+}
+
+inline int Connected(OrvelState& state) {
+    std::lock_guard lock(state.sessionMutex);
+    return state.connectedCount;
+}
+
+// A client program: its own state and its session.
+struct ClientSide {
+    Peer peer;
+    std::unique_ptr<Client> client;
+    ClientSide(const std::string& name, const std::string& key) : peer(name, key), client(std::make_unique<Client>(peer.state)) {}
+    OrvelState& state() { return peer.state; }
+};
+
+// A server on a free loopback port, and the clients that talk to it.
+struct Room {
+    Peer host{"hana", "hana-key"};
+    std::unique_ptr<Server> server;
+
+    Room() {
+        host.state.port = 0;
+        server = std::make_unique<Server>(host.state);
+        server->Start();
+    }
+
+    // A friend the server knows, with the server in its own address book.
+    std::unique_ptr<ClientSide> Friend(const std::string& name, const std::string& key = "friendkey") {
+        if (host.state.addressBook.book.Find(name) < 0) host.AddFriend(name, key);
+        auto side = std::make_unique<ClientSide>(name, key);
+        side->state().serverEntry = side->peer.AddFriend("hana", "hana-key");
+        side->state().port = server->Port();
+        return side;
+    }
+
+    // Connects and waits until the server has admitted the client completely: its own arrival
+    // notice is the last step of the admission.
+    bool Join(ClientSide& side) {
+        if (!side.client->ConnectToServer("127.0.0.1")) return false;
+        const std::string name = side.state().guestLogin ? side.state().guestName : side.state().settings.record.Get(field::handleName);
+        const std::string arrival = "\r\n" + Cp932Text("　****** ") + name + " " +
+                                    host.state.settings.record.Get(field::arrivalMessage) + Cp932Text(" ******") + "\r\n\r\n";
+        return Eventually([&] { return HasLine(side.state(), arrival); });
+    }
+};
+
+}  // namespace orvel::test
