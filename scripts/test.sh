@@ -21,6 +21,12 @@ echo "== AddressSanitizer + UBSan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   build_and_test build/asan -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON
 
+echo "== ThreadSanitizer: the network tests and the stress test"
+cmake -S . -B build/tsan -G Ninja -DORVEL_WERROR=ON -DORVEL_TSAN=ON -DORVEL_UI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/tsan -j "$jobs" --target net_tests net_stress
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build/tsan -R 'Stress|Session|Guests|Friends' \
+  --output-on-failure -j "$jobs"
+
 if command -v clang++ >/dev/null; then
   echo "== fuzz targets, a few seconds each"
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DORVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -61,11 +61,19 @@ struct Room {
 
     // A friend the server knows, with the server in its own address book.
     std::unique_ptr<ClientSide> Friend(const std::string& name, const std::string& key = "friendkey") {
-        if (host.state.addressBook.book.Find(name) < 0) host.AddFriend(name, key);
+        if (EntryOf(name) < 0) {
+            std::lock_guard lock(host.state.sessionMutex);  // the server's threads read the book
+            host.AddFriend(name, key);
+        }
         auto side = std::make_unique<ClientSide>(name, key);
         side->state().serverEntry = side->peer.AddFriend("hana", "hana-key");
         side->state().port = server->Port();
         return side;
+    }
+
+    int EntryOf(const std::string& name) {
+        std::lock_guard lock(host.state.sessionMutex);
+        return host.state.addressBook.book.Find(name);
     }
 
     // Connects and waits until the server has admitted the client completely: its own arrival
