@@ -1,31 +1,50 @@
+#include <charconv>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "cli/chat_command.h"
 #include "cli/data_commands.h"
+#include "net/state.h"
 
 namespace {
 
 constexpr const char* Usage =
-    "usage: orvel-cli [--dir DIR] COMMAND ...\n"
+    "usage: orvel-cli [--dir DIR] [--port N] COMMAND ...\n"
     "  init --handle NAME --key KEY      first-run setup\n"
     "  settings [--show-secrets]         print every setting\n"
     "  settings NAME=VALUE ...           change settings\n"
     "  friends | friends add NAME KEY | friends remove NAME\n"
-    "  phrases | phrases add TEXT | phrases remove INDEX\n";
+    "  phrases | phrases add TEXT | phrases remove INDEX\n"
+    "  server [--accept|--decline]       chat as the server\n"
+    "  client ADDRESS --server NAME      chat with the friend NAME's server\n"
+    "  client ADDRESS --guest NAME --passphrase TEXT\n";
+
+bool TakeOption(std::vector<std::string>& args, const char* name, std::string& value) {
+    if (args.size() < 2 || args[0] != name) return false;
+    value = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+    return true;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string dir = ".";
-    if (args.size() >= 2 && args[0] == "--dir") {
-        dir = args[1];
-        args.erase(args.begin(), args.begin() + 2);
+    std::string portText;
+    TakeOption(args, "--dir", dir);
+    std::uint16_t port = orvel::DefaultPort;
+    if (TakeOption(args, "--port", portText)) {
+        const auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+        if (ec != std::errc() || end != portText.data() + portText.size()) {
+            std::cerr << "orvel-cli: --port takes a port number\n";
+            return orvel::cli::Refused;
+        }
     }
-    if (args.empty() || !orvel::cli::IsDataCommand(args[0])) {
-        std::cerr << Usage;
-        return orvel::cli::Refused;
-    }
-    return orvel::cli::RunDataCommand(dir, args, std::cout, std::cerr);
+    if (!args.empty() && orvel::cli::IsDataCommand(args[0])) return orvel::cli::RunDataCommand(dir, args, std::cout, std::cerr);
+    if (!args.empty() && orvel::cli::IsChatCommand(args[0]))
+        return orvel::cli::RunChatCommand(dir, port, args, 0, std::cout, std::cerr);
+    std::cerr << Usage;
+    return orvel::cli::Refused;
 }

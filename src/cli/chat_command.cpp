@@ -1,0 +1,233 @@
+#include "cli/chat_command.h"
+
+#include <memory>
+#include <optional>
+
+#include "cli/line_input.h"
+#include "cli/terminal_ui.h"
+#include "net/client.h"
+#include "net/local_addresses.h"
+#include "net/server.h"
+#include "net/stored_data.h"
+#include "net/user_list.h"
+#include "store/chat_log.h"
+#include "store/cp932.h"
+
+namespace orvel::cli {
+namespace {
+
+constexpr std::size_t InputMaxBytes = 200;
+constexpr std::size_t GuestFieldMaxBytes = 39;
+
+struct Options {
+    bool server = false;
+    Answers answers = Answers::Ask;
+    std::string address;
+    std::string serverName;
+    bool guest = false;
+    std::string guestName;
+    std::string passphrase;
+};
+
+// A refusal of the command line, with its reason.
+struct Refusal {
+    std::string reason;
+};
+
+Options Parse(const std::vector<std::string>& args) {
+    Options options;
+    options.server = args.at(0) == "server";
+    std::size_t i = 1;
+    if (!options.server) {
+        if (args.size() < 2 || args[1].starts_with("--")) throw Refusal{"client needs the server's address"};
+        options.address = args[1];
+        i = 2;
+    }
+    auto value = [&](std::size_t& at) {
+        if (at + 1 >= args.size()) throw Refusal{args[at] + " needs a value"};
+        return args[++at];
+    };
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (options.server && (a == "--accept" || a == "--decline")) options.answers = a == "--accept" ? Answers::Accept : Answers::Decline;
+        else if (!options.server && a == "--server") options.serverName = value(i);
+        else if (!options.server && a == "--guest") {
+            options.guest = true;
+            options.guestName = value(i);
+        }
+        else if (!options.server && a == "--passphrase") options.passphrase = value(i);
+        else throw Refusal{"unknown option \"" + a + "\""};
+    }
+    if (!options.server && options.guest == !options.serverName.empty())
+        throw Refusal{"client takes --server NAME or --guest NAME --passphrase TEXT"};
+    return options;
+}
+
+std::string Cp932Or(const std::string& utf8, const char* what) {
+    std::string why;
+    auto text = Utf8ToCp932(utf8, &why);
+    if (!text) throw Refusal{std::string(what) + ": " + why};
+    return *text;
+}
+
+std::tm LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+class ChatSession {
+public:
+    ChatSession(const std::filesystem::path& dir, std::uint16_t port, Options options, std::ostream& out)
+        : options_(std::move(options)), ui_(out, options_.answers), state_(ui_, dir) {
+        ui_.Attach(state_.messages);
+        state_.port = port;
+    }
+
+    int Run(int inFd, std::ostream& err) {
+        if (const int status = Start(err); status != 0) return status;
+        LineInput input(inFd);
+        std::string line;
+        for (;;) {
+            const auto result = input.Next(line, std::chrono::milliseconds(200));
+            if (result == LineInput::Result::End) break;
+            if (result == LineInput::Result::NothingYet) {
+                if (client_ && !client_->Connected()) break;  // the server ended the session
+                continue;
+            }
+            if (ui_.TakeAnswer(line)) continue;
+            if (line == "/quit") break;
+            if (line.starts_with("/")) Command(line);
+            else if (!line.empty()) Type(line);
+        }
+        ui_.EndOfInput();
+        return Exit(err);
+    }
+
+private:
+    int Start(std::ostream& err) {
+        std::string error;
+        std::error_code ignored;
+        if (!std::filesystem::exists(state_.dataDir / SettingsFileName, ignored)) {
+            err << "orvel-cli: no settings in " << state_.dataDir.string() << "; run 'orvel-cli init' first\n";
+            return 2;
+        }
+        if (LoadSettings(state_.dataDir, state_.settings, {}, error) != LoadOutcome::Loaded) {
+            err << "orvel-cli: " << error << '\n';
+            return 1;
+        }
+        for (const std::string& e : LoadStoredData(state_)) err << "orvel-cli: " << e << '\n';
+        return options_.server ? StartServer() : StartClient(err);
+    }
+
+    int StartServer() {
+        state_.serverMode = true;
+        const LocalAddresses addresses = DiscoverLocalAddresses(state_);
+        ui_.Print(ForTerminal(AddressSentence(state_, addresses)));
+        server_ = std::make_unique<Server>(state_);
+        if (!server_->Start()) return 1;
+        BuildUserListMessage(state_);  // the participant list starts with the server user
+        return 0;
+    }
+
+    int StartClient(std::ostream& err) {
+        try {
+            if (options_.guest) {
+                state_.guestLogin = true;
+                state_.guestName = Cp932Or(options_.guestName, "guest name");
+                state_.guestPassphrase = Cp932Or(options_.passphrase, "passphrase");
+                if (state_.guestName.empty() || state_.guestName.size() > GuestFieldMaxBytes ||
+                    state_.guestPassphrase.size() > GuestFieldMaxBytes)
+                    throw Refusal{"the guest name (not empty) and the passphrase hold at most 39 bytes each"};
+            } else {
+                state_.serverEntry = state_.addressBook.book.Find(Cp932Or(options_.serverName, "name"));
+                if (state_.serverEntry < 0) throw Refusal{"no friend is called \"" + options_.serverName + "\""};
+            }
+        } catch (const Refusal& refusal) {
+            err << "orvel-cli: " << refusal.reason << '\n';
+            return 2;
+        }
+        state_.connectToAddress = options_.address;
+        client_ = std::make_unique<Client>(state_);
+        return client_->ConnectToServer(options_.address) ? 0 : 3;
+    }
+
+    void Type(const std::string& utf8) {
+        std::string why;
+        const auto text = Utf8ToCp932(utf8, &why);
+        if (!text) return ui_.Print("[orvel-cli] not sent: " + why);
+        if (text->size() > InputMaxBytes) return ui_.Print("[orvel-cli] not sent: a line holds at most 200 bytes (a full-width character takes 2)");
+        const std::string line = state_.settings.record.Get(field::chatName) + " > " + *text;
+        if (server_) return server_->SendLine(line);
+        if (client_->SendLine(line) == -2) ui_.Print("[orvel-cli] not connected");
+    }
+
+    void Command(const std::string& line) {
+        if (line == "/who") {
+            std::lock_guard lock(state_.sessionMutex);
+            for (const std::string& name : state_.participantNames)
+                if (!name.empty()) ui_.Print(Cp932ToUtf8(name));
+        } else if (line == "/save") {
+            Save();
+        } else if (server_ && line == "/endall") {
+            server_->DisconnectClient(-1);
+        } else if (server_ && line.starts_with("/kick ")) {
+            Kick(line.substr(6));
+        } else {
+            ui_.Print("[orvel-cli] commands: /who, /save, /quit" + std::string(server_ ? ", /kick NAME, /endall" : ""));
+        }
+    }
+
+    void Kick(const std::string& utf8Name) {
+        std::string why;
+        const auto name = Utf8ToCp932(utf8Name, &why);
+        int entry = -1;
+        if (name) {
+            std::lock_guard lock(state_.sessionMutex);
+            entry = state_.addressBook.book.Find(*name);
+        }
+        if (entry < 0) return ui_.Print("[orvel-cli] nobody is called \"" + utf8Name + "\"");
+        server_->DisconnectClient(entry);
+    }
+
+    void Save() {
+        const std::tm now = LocalNow();
+        const auto file = state_.dataDir / ChatLogFileName(state_.settings.record.Get(field::logPrefix), now);
+        std::string error;
+        const auto lines = state_.messages.Snapshot();
+        ui_.Print(AppendChatLog(file, lines, now, error) ? "[orvel-cli] log saved to " + file.string() : "[orvel-cli] " + error);
+    }
+
+    int Exit(std::ostream& err) {
+        if (client_) client_->DisconnectFromServer();
+        client_.reset();
+        server_.reset();
+        const auto errors = SaveOnExit(state_, LocalNow());
+        for (const std::string& e : errors) err << "orvel-cli: " << e << '\n';
+        return errors.empty() ? 0 : 1;
+    }
+
+    Options options_;
+    TerminalUi ui_;
+    OrvelState state_;
+    std::unique_ptr<Server> server_;
+    std::unique_ptr<Client> client_;
+};
+
+}  // namespace
+
+bool IsChatCommand(const std::string& name) { return name == "server" || name == "client"; }
+
+int RunChatCommand(const std::filesystem::path& dir, std::uint16_t port, const std::vector<std::string>& args, int inFd,
+                   std::ostream& out, std::ostream& err) {
+    try {
+        ChatSession session(dir, port, Parse(args), out);
+        return session.Run(inFd, err);
+    } catch (const Refusal& refusal) {
+        err << "orvel-cli: " << refusal.reason << '\n';
+        return 2;
+    }
+}
+
+}  // namespace orvel::cli

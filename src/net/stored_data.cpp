@@ -1,0 +1,41 @@
+#include "net/stored_data.h"
+
+#include "store/chat_log.h"
+
+namespace orvel {
+
+std::vector<std::string> LoadStoredData(OrvelState& state) {
+    std::vector<std::string> errors;
+    std::string error;
+    if (!LoadAddressBook(state.dataDir, state.settings.record.Get(field::ownKey), state.addressBook, error))
+        errors.push_back(error);
+    if (!LoadDictionary(state.dataDir, state.dictionary, error)) errors.push_back(error);
+    ApplyStateDefaults(state);
+    return errors;
+}
+
+void ApplyStateDefaults(OrvelState& state) {
+    ApplySettingsDefaults(state.settings.record);
+    state.messages.Clear();
+    std::lock_guard lock(state.sessionMutex);
+    state.connectedCount = 0;
+    state.participantNames = ParticipantNames{};
+    state.guestLogin = false;
+    for (AddressBookEntry& entry : state.addressBook.book.Entries()) entry.online = 0;
+    if (!state.icqMode) state.connectToAddress = state.settings.record.Get(field::defaultServer);
+}
+
+std::vector<std::string> SaveOnExit(OrvelState& state, const std::tm& localNow) {
+    std::vector<std::string> errors;
+    std::string error;
+    const Key ownKey = state.settings.record.Get(field::ownKey);
+    if (SaveAddressBook(state.dataDir, ownKey, state.addressBook, error) == SaveOutcome::Failed) errors.push_back(error);
+    if (!SaveSettings(state.dataDir, state.settings, error)) errors.push_back(error);
+    if (!SaveDictionary(state.dataDir, state.dictionary, error)) errors.push_back(error);
+    const auto lines = state.messages.Snapshot();
+    if (SaveChatLogAutomatically(state.dataDir, state.settings.record, lines, localNow, error) == SaveOutcome::Failed)
+        errors.push_back(error);
+    return errors;
+}
+
+}  // namespace orvel
