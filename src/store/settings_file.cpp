@@ -18,7 +18,7 @@ LoadOutcome LoadSettings(const std::filesystem::path& dir, StoredSettings& setti
     if (file.status == FileRead::Status::Missing) {
         settings.record.Clear();
         settings.tail.fill(0);
-        if (setup) setup(settings.record);
+        if (setup && !setup(settings.record)) return LoadOutcome::Cancelled;
         return SaveSettings(dir, settings, error) ? LoadOutcome::FirstRun : LoadOutcome::Failed;
     }
     // Only the bytes the file supplied are deciphered; what a short file lacks reads as zero,

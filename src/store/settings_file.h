@@ -24,11 +24,14 @@ struct StoredSettings {
 enum class LoadOutcome {
     Loaded,    // the file was read (a short file's missing bytes read as zero)
     FirstRun,  // there was no file: the setup ran and its record was saved
+    Cancelled, // there was no file and the person cancelled the setup: nothing was saved
     Failed,    // the file exists but could not be read, or the first save failed; see error
 };
 
-// Asked to fill an all-zero record when there is no settings file yet.
-using FirstRunSetup = std::function<void(SettingsRecord&)>;
+// Asked to fill an all-zero record when there is no settings file yet; false when the person
+// cancelled. A cancelled setup saves nothing, so the next start asks again instead of running
+// with an empty name and key.
+using FirstRunSetup = std::function<bool(SettingsRecord&)>;
 
 LoadOutcome LoadSettings(const std::filesystem::path& dir, StoredSettings& settings, const FirstRunSetup& setup,
                          std::string& error);

@@ -45,6 +45,7 @@ TEST_F(SettingsFileTest, FirstRunRunsTheSetupOnceAndSavesWithAZeroTail) {
         ++setups;
         EXPECT_EQ(record.Raw(), SettingsRecord::Bytes{});
         record.Set(field::handleName, "taro");
+        return true;
     }, error);
     EXPECT_EQ(outcome, LoadOutcome::FirstRun);
     EXPECT_EQ(setups, 1);
@@ -55,6 +56,13 @@ TEST_F(SettingsFileTest, FirstRunRunsTheSetupOnceAndSavesWithAZeroTail) {
     struct stat info {};
     ASSERT_EQ(::stat(File().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(SettingsFileTest, ACancelledFirstRunSavesNothing) {
+    StoredSettings settings;
+    std::string error;
+    EXPECT_EQ(LoadSettings(dir.path(), settings, [](SettingsRecord&) { return false; }, error), LoadOutcome::Cancelled);
+    EXPECT_FALSE(std::filesystem::exists(File()));
 }
 
 TEST_F(SettingsFileTest, EveryFieldLandsAtItsOffset) {
@@ -156,7 +164,7 @@ TEST_F(SettingsFileTest, AnUnreadableFileIsAFailureNotAFirstRun) {
     settings.record.Set(field::handleName, "kept");
     bool setupRan = false;
     std::string error;
-    EXPECT_EQ(LoadSettings(dir.path(), settings, [&](SettingsRecord&) { setupRan = true; }, error), LoadOutcome::Failed);
+    EXPECT_EQ(LoadSettings(dir.path(), settings, [&](SettingsRecord&) { return setupRan = true; }, error), LoadOutcome::Failed);
     EXPECT_FALSE(setupRan);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(settings.record.Get(field::handleName), "kept");

@@ -1,0 +1,67 @@
+#include "net/stored_data.h"
+
+#include <gtest/gtest.h>
+
+#include "login_fixture.h"
+#include "store/chat_log.h"
+#include "temp_dir.h"
+
+namespace orvel {
+namespace {
+
+std::tm Noon() {
+    std::tm tm{};
+    tm.tm_year = 126;
+    tm.tm_mon = 11;
+    tm.tm_mday = 12;
+    tm.tm_hour = 12;
+    return tm;
+}
+
+struct ExitSaves : testing::Test {
+    test::TempDir dir;
+    test::Peer peer{"hana", "old-key1", dir.path()};
+};
+
+// The book is saved before the settings so that it is enciphered with the key saved beside it.
+TEST_F(ExitSaves, TheBookReadsBackWithTheOwnKeyChangedDuringTheRun) {
+    peer.AddFriend("taro", "tarokey1");
+    peer.state.settings.record.Set(field::ownKey, test::KeyText("new-key2"));
+    peer.state.settings.record.Set(field::logPrefix, "ov");
+    peer.state.messages.Append("hello");
+    ASSERT_TRUE(SaveOnExit(peer.state, Noon()).empty());
+
+    test::Peer next{"", "", dir.path()};
+    std::string error;
+    ASSERT_EQ(LoadSettings(dir.path(), next.state.settings, {}, error), LoadOutcome::Loaded);
+    EXPECT_TRUE(LoadStoredData(next.state).empty());
+    EXPECT_EQ(next.state.addressBook.book.Entry(0).Name(), "taro");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "ov20261212.txt"));
+}
+
+TEST_F(ExitSaves, NoLogWhenAutomaticSavingIsOffAndFailuresAreReported) {
+    peer.state.settings.record.Set(field::logPrefix, "ov");
+    peer.state.settings.record.Set(field::noAutoLogSave, 1);
+    EXPECT_TRUE(SaveOnExit(peer.state, Noon()).empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "ov20261212.txt"));
+    peer.state.dataDir = dir.path() / "missing";
+    EXPECT_EQ(SaveOnExit(peer.state, Noon()).size(), 2u) << "the settings and the dictionary (an empty book needs no file)";
+}
+
+TEST_F(ExitSaves, DefaultsResetTheRunTimeState) {
+    peer.AddFriend("taro", "tarokey1");
+    peer.Entry(0).online = 1;
+    peer.state.messages.Append("old");
+    peer.state.settings.record.Set(field::defaultServer, "10.0.0.7");
+    ApplyStateDefaults(peer.state);
+    EXPECT_EQ(peer.Entry(0).online, 0u);
+    EXPECT_EQ(peer.state.messages.Count(), 0u);
+    EXPECT_EQ(peer.state.connectToAddress, "10.0.0.7");
+    peer.state.icqMode = true;
+    peer.state.connectToAddress = "192.168.1.5";
+    ApplyStateDefaults(peer.state);
+    EXPECT_EQ(peer.state.connectToAddress, "192.168.1.5") << "an address from the command line stays";
+}
+
+}  // namespace
+}  // namespace orvel
