@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Orvel in its data directory.
-# Until the desktop program lands this starts the terminal front end: with no arguments it
-# prints the settings; `scripts/run.sh init --handle NAME --key KEY` makes them first.
+# Installs what is missing, builds, and starts the Orvel desktop program in its data directory
+# (~/.local/share/orvel). Arguments go to the program: S, or C followed by an address.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
@@ -10,5 +9,10 @@ cmake --build "$root/build/release" -j "$(nproc)" >/dev/null
 
 data="${XDG_DATA_HOME:-$HOME/.local/share}/orvel"
 mkdir -p "$data"
-[ $# -eq 0 ] && set -- settings
-exec "$root/build/release/src/cli/orvel-cli" --dir "$data" "$@"
+cd "$data"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No desktop to show the windows on. Chat in the terminal instead:" >&2
+  echo "  $root/build/release/src/cli/orvel-cli --dir $data server   (or: client ADDRESS --server NAME)" >&2
+  exit 1
+fi
+exec "$root/build/release/src/ui/orvel" "$@"

@@ -70,13 +70,6 @@ std::string Cp932Or(const std::string& utf8, const char* what) {
     return *text;
 }
 
-std::tm LocalNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
-}
-
 class ChatSession {
 public:
     ChatSession(const std::filesystem::path& dir, std::uint16_t port, Options options, std::ostream& out)
@@ -192,7 +185,7 @@ private:
     }
 
     void Save() {
-        const std::tm now = LocalNow();
+        const std::tm now = LocalTimeNow();
         const auto file = state_.dataDir / ChatLogFileName(state_.settings.record.Get(field::logPrefix), now);
         std::string error;
         const auto lines = state_.messages.Snapshot();
@@ -203,7 +196,7 @@ private:
         if (client_) client_->DisconnectFromServer();
         client_.reset();
         server_.reset();
-        const auto errors = SaveOnExit(state_, LocalNow());
+        const auto errors = SaveOnExit(state_, LocalTimeNow());
         for (const std::string& e : errors) err << "orvel-cli: " << e << '\n';
         return errors.empty() ? 0 : 1;
     }

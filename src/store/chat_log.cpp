@@ -7,6 +7,13 @@
 
 namespace orvel {
 
+std::tm LocalTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
 std::string ChatLogFileName(std::string_view logPrefix, const std::tm& localNow) {
     char date[32];
     std::snprintf(date, sizeof date, "%04d%02d%02d.txt", localNow.tm_year + 1900, localNow.tm_mon + 1, localNow.tm_mday);

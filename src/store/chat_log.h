@@ -11,6 +11,9 @@
 
 namespace orvel {
 
+// The local time now, for the file name and the header.
+std::tm LocalTimeNow();
+
 // `logPrefix` then the local date as YYYYMMDD.txt, e.g. ov20000203.txt. A slash in the prefix
 // becomes an underscore, so the log always lands in the data directory.
 std::string ChatLogFileName(std::string_view logPrefix, const std::tm& localNow);

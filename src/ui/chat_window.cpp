@@ -1,0 +1,124 @@
+#include "ui/chat_window.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "ui/cp932_line_edit.h"
+#include "ui/qt_text.h"
+
+namespace orvel::ui {
+namespace {
+
+constexpr std::size_t InputMaxBytes = 200;
+constexpr std::uint32_t ShowableLines = 6996;
+constexpr int RowHeight = 26;
+constexpr int SendWidth = 52;
+
+// Lines hold CR LF where the chat breaks them; the view breaks on LF alone.
+QString ForView(std::string_view line) { return FromCp932(line).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+}  // namespace
+
+ChatWindow::ChatWindow(OrvelState& state, std::function<void(const std::string&)> send, MessageBoxFunction showBox,
+                       QWidget* parent)
+    : QMainWindow(parent), state_(state), send_(std::move(send)), showBox_(std::move(showBox)) {
+    setObjectName(QStringLiteral("chatWindow"));
+    setWindowTitle(QStringLiteral("チャットウィンドウ"));
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    output_ = new QPlainTextEdit(central);
+    output_->setObjectName(QStringLiteral("outputArea"));
+    output_->setAccessibleName(QStringLiteral("チャットの内容"));
+    output_->setReadOnly(true);
+    input_ = new Cp932LineEdit(InputMaxBytes, central);
+    input_->setObjectName(QStringLiteral("inputLine"));
+    input_->setAccessibleName(QStringLiteral("入力"));
+    input_->setColours(Qt::black, QColor(215, 245, 225));
+    sendButton_ = new QPushButton(QStringLiteral("入力"), central);
+    sendButton_->setObjectName(QStringLiteral("sendButton"));
+    sendButton_->setEnabled(false);
+    connect(sendButton_, &QPushButton::clicked, this, &ChatWindow::sendTyped);
+    connect(input_, &QLineEdit::returnPressed, this, &ChatWindow::enterPressed);
+    buildMenu();
+    resize(445, 595);
+    refresh();
+}
+
+void ChatWindow::buildMenu() {
+    const std::pair<const char*, void (ChatWindow::*)()> entries[] = {
+        {"びっくり(^_^;", &ChatWindow::surpriseRequested},
+        {"フォント", &ChatWindow::fontRequested},
+        {"背景色", &ChatWindow::backgroundRequested},
+        {"セキュリティ情報", &ChatWindow::securityInformationRequested},
+        {"バージョン情報・ヘルプ", &ChatWindow::helpRequested},
+    };
+    for (const auto& [text, signal] : entries) {
+        QAction* action = menuBar()->addAction(QString::fromUtf8(text));
+        connect(action, &QAction::triggered, this, signal);
+    }
+}
+
+void ChatWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    layOut();
+}
+
+void ChatWindow::layOut() {
+    const QSize size = centralWidget()->size();
+    const int w = size.width();
+    const int h = size.height();
+    output_->setGeometry(0, 0, w, h - RowHeight);
+    input_->setGeometry(0, h - RowHeight, w - SendWidth, RowHeight);
+    sendButton_->setGeometry(w - SendWidth, h - RowHeight, SendWidth, RowHeight);
+}
+
+void ChatWindow::refresh() {
+    const std::uint32_t count = state_.messages.Count();
+    if (count > ShowableLines) {
+        showBox_(this, {QStringLiteral("メッセージバッファが上限に達しました。これ以上継続することは出来ません。再起動してください。"),
+                        QStringLiteral("注意"), QMessageBox::Warning, QMessageBox::Ok, {}});
+        return;
+    }
+    // All new lines in one append, so a burst costs one layout pass, not one per line.
+    QStringList lines;
+    for (std::uint32_t& shown = state_.messages.shownCount; shown < count; ++shown) {
+        const std::string_view line = state_.messages.Line(shown);
+        lines << ForView(line);
+        state_.messages.outputPosition += static_cast<std::uint32_t>(line.size()) + 2;
+    }
+    if (!lines.isEmpty()) {
+        output_->appendPlainText(lines.join(QLatin1Char('\n')));
+        output_->verticalScrollBar()->setValue(output_->verticalScrollBar()->maximum());
+    }
+    int connected = 0;
+    {
+        std::lock_guard lock(state_.sessionMutex);
+        connected = state_.connectedCount;
+    }
+    const ButtonStates states = SessionButtons(state_.serverMode, connected);
+    connected_ = connected > 0;
+    sendButton_->setEnabled(states.send);
+    emit buttonsChanged(states);
+}
+
+void ChatWindow::sendTyped() {
+    const std::string text = input_->cp932();
+    if (text.empty()) return;
+    send_(text);
+    input_->clear();
+}
+
+void ChatWindow::enterPressed() {
+    if (state_.settings.record.Get(field::noEnterSend) == 0 && connected_) sendTyped();
+}
+
+// Closing the conversation's window ends the program, so no session runs on unseen.
+void ChatWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    emit exitRequested();
+}
+
+}  // namespace orvel::ui

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <string>
+
+#include "net/state.h"
+#include "ui/message_box.h"
+#include "ui/session_rules.h"
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace orvel::ui {
+
+class Cp932LineEdit;
+
+// "チャットウィンドウ": the conversation as it grows, the input line and its send button.
+class ChatWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // `send` gets each typed text (cp932); the caller puts the name in front and sends it.
+    ChatWindow(OrvelState& state, std::function<void(const std::string&)> send, MessageBoxFunction showBox = ExecMessageBox,
+               QWidget* parent = nullptr);
+
+    // Shows the lines added since the last refresh and sets the session buttons.
+    void refresh();
+    Cp932LineEdit* inputLine() const { return input_; }
+    QPlainTextEdit* outputArea() const { return output_; }
+
+signals:
+    void buttonsChanged(const ButtonStates& states);
+    void exitRequested();
+    void surpriseRequested();
+    void fontRequested();
+    void backgroundRequested();
+    void securityInformationRequested();
+    void helpRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenu();
+    void layOut();
+    void sendTyped();
+    void enterPressed();
+
+    OrvelState& state_;
+    std::function<void(const std::string&)> send_;
+    MessageBoxFunction showBox_;
+    QPlainTextEdit* output_;
+    Cp932LineEdit* input_;
+    QPushButton* sendButton_;
+    bool connected_ = false;
+};
+
+}  // namespace orvel::ui

@@ -1,0 +1,141 @@
+#include "ui/controller_window.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/cp932_line_edit.h"
+#include "ui/qt_text.h"
+
+namespace orvel::ui {
+namespace {
+
+constexpr int ShownParticipants = 12;
+const QColor Background(180, 200, 150);
+const QColor LabelText(100, 32, 60);
+const QColor ListText(30, 102, 180);
+
+QPushButton* Lamp(const char* objectName, const char* accessibleName, const QColor& colour, QWidget* parent) {
+    auto* lamp = new QPushButton(parent);
+    lamp->setObjectName(QString::fromUtf8(objectName));
+    lamp->setAccessibleName(QString::fromUtf8(accessibleName));
+    lamp->setFixedSize(12, 12);
+    lamp->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #404040;").arg(colour.name()));
+    return lamp;
+}
+
+}  // namespace
+
+ControllerWindow::ControllerWindow(OrvelState& state, QWidget* parent) : QWidget(parent), state_(state) {
+    setObjectName(QStringLiteral("controllerWindow"));
+    setWindowTitle(QStringLiteral("OVcontroller"));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Background);
+    colours.setColor(QPalette::WindowText, LabelText);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(3);
+
+    addButton("addressBookButton", "アドレス帳編集", &ControllerWindow::addressBookRequested);
+    connect_ = addButton("connectButton", "接続", &ControllerWindow::connectRequested);
+    disconnect_ = addButton("disconnectButton", "切断", &ControllerWindow::disconnectRequested);
+    participants_ = addList("participantList", "登場人物");
+    removeOne_ = addButton("removeButton", "切断要求", &ControllerWindow::removeSelectedRequested);
+    removeOne_->setEnabled(false);
+    addButton("hostInformationButton", "ホスト情報", &ControllerWindow::hostInformationRequested);
+    addButton("saveLogButton", "ログの保存", &ControllerWindow::saveLogRequested);
+    addButton("propertiesButton", "プロパティ", &ControllerWindow::propertiesRequested);
+
+    column->addWidget(new QLabel(QStringLiteral("自分のハンドル名"), this));
+    handleName_ = new Cp932LineEdit(NameMaxBytes, this);
+    handleName_->setObjectName(QStringLiteral("handleNameBox"));
+    handleName_->setAccessibleName(QStringLiteral("自分のハンドル名"));
+    handleName_->setColours(Qt::black, QColor(255, 215, 215));
+    const std::string chatName = state_.settings.record.Get(field::chatName);
+    handleName_->setCp932(chatName.empty() ? state_.settings.record.Get(field::handleName) : chatName);
+    column->addWidget(handleName_);
+
+    phrases_ = addList("phraseList", "ユーザー定義辞書");
+    connect(phrases_, &QListWidget::itemDoubleClicked, this, &ControllerWindow::insertPhrase);
+    auto* insert = new QPushButton(QStringLiteral("辞書から入力"), this);
+    insert->setObjectName(QStringLiteral("insertPhraseButton"));
+    connect(insert, &QPushButton::clicked, this, &ControllerWindow::insertPhrase);
+    column->addWidget(insert);
+    addButton("dictionaryButton", "辞書の編集", &ControllerWindow::dictionaryRequested);
+    addButton("logViewButton", "ログ", &ControllerWindow::logViewRequested);
+    addButton("exitButton", "終了", &ControllerWindow::exitRequested);
+
+    auto* lamps = new QHBoxLayout;
+    QPushButton* heartbeat = Lamp("heartbeatLamp", "ミニミニメッセンジャー", QColor(40, 90, 200), this);
+    QPushButton* activity = Lamp("activityLamp", "ミニミニページャー", QColor(120, 20, 20), this);
+    connect(heartbeat, &QPushButton::clicked, this, &ControllerWindow::messengerLampClicked);
+    connect(activity, &QPushButton::clicked, this, &ControllerWindow::pagerLampClicked);
+    lamps->addWidget(heartbeat);
+    lamps->addWidget(activity);
+    lamps->addStretch();
+    column->addLayout(lamps);
+    refreshLists();
+}
+
+QPushButton* ControllerWindow::addButton(const char* objectName, const char* text, void (ControllerWindow::*signal)()) {
+    auto* button = new QPushButton(QString::fromUtf8(text), this);
+    button->setObjectName(QString::fromUtf8(objectName));
+    connect(button, &QPushButton::clicked, this, signal);
+    layout()->addWidget(button);
+    return button;
+}
+
+QListWidget* ControllerWindow::addList(const char* objectName, const char* label) {
+    layout()->addWidget(new QLabel(QString::fromUtf8(label), this));
+    auto* list = new QListWidget(this);
+    list->setObjectName(QString::fromUtf8(objectName));
+    list->setAccessibleName(QString::fromUtf8(label));
+    QPalette colours = list->palette();
+    colours.setColor(QPalette::Text, ListText);
+    list->setPalette(colours);
+    layout()->addWidget(list);
+    return list;
+}
+
+void ControllerWindow::refreshLists() {
+    ParticipantNames names;
+    {
+        std::lock_guard lock(state_.sessionMutex);
+        names = state_.participantNames;
+    }
+    participants_->clear();
+    for (int i = 0; i < ShownParticipants; ++i) participants_->addItem(FromCp932(names[static_cast<std::size_t>(i)]));
+    phrases_->clear();
+    for (std::uint32_t i = 0; i < state_.dictionary.Count(); ++i) phrases_->addItem(FromCp932(state_.dictionary.Phrase(i)));
+}
+
+void ControllerWindow::setButtons(const ButtonStates& states) {
+    connect_->setEnabled(states.connect);
+    disconnect_->setEnabled(states.disconnect);
+    removeOne_->setEnabled(states.removeOne);
+}
+
+std::string ControllerWindow::chatName() const { return handleName_->cp932(); }
+
+std::optional<std::string> ControllerWindow::selectedParticipant() const {
+    const QListWidgetItem* item = participants_->currentItem();
+    if (!item || !item->isSelected()) return std::nullopt;
+    return ToCp932(item->text());
+}
+
+void ControllerWindow::insertPhrase() {
+    const int row = phrases_->currentRow();
+    if (row < 0 || static_cast<std::uint32_t>(row) >= state_.dictionary.Count()) return;  // nothing chosen: nothing to insert
+    emit phraseChosen(state_.dictionary.Phrase(static_cast<std::size_t>(row)));
+}
+
+void ControllerWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    emit exitRequested();
+}
+
+}  // namespace orvel::ui

@@ -1,0 +1,217 @@
+#include "ui/orvel_app.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+#include "net/stored_data.h"
+#include "net/texts.h"
+#include "net/user_list.h"
+#include "store/chat_log.h"
+#include "ui/address_book_editor.h"
+#include "ui/chat_log_saver.h"
+#include "ui/chat_window.h"
+#include "ui/connect_dialog.h"
+#include "ui/controller_window.h"
+#include "ui/cp932_line_edit.h"
+#include "ui/dictionary_editor.h"
+#include "ui/first_run_dialog.h"
+#include "ui/mode_selection_dialog.h"
+#include "ui/qt_text.h"
+#include "ui/settings_dialog.h"
+#include "ui/startup_password_dialog.h"
+
+namespace orvel::ui {
+namespace {
+
+constexpr int ClockPeriodMs = 8000;
+
+}  // namespace
+
+OrvelApp::OrvelApp(std::filesystem::path dataDir, CommandLine commandLine, MessageBoxFunction showBox)
+    : showBox_(std::move(showBox)), ui_(showBox_), state_(ui_, std::move(dataDir)) {
+    state_.icqMode = commandLine.icqMode;
+    state_.connectToAddress = commandLine.connectTo;
+    startupStage_ = commandLine.icqMode ? 1 : 0;
+}
+
+OrvelApp::~OrvelApp() = default;
+
+bool OrvelApp::ReportFailures(const std::vector<std::string>& errors, const QString& what) {
+    if (errors.empty()) return true;
+    QString detail;
+    for (const std::string& e : errors) detail += QString::fromStdString(e) + QLatin1Char('\n');
+    showBox_(nullptr, {what, QStringLiteral("エラー"), QMessageBox::Critical, QMessageBox::Ok, detail});
+    return false;
+}
+
+bool OrvelApp::LoadAll() {
+    std::string error;
+    const LoadOutcome outcome = LoadSettings(
+        state_.dataDir, state_.settings, [](SettingsRecord& record) { return FirstRunDialog::Run(record); }, error);
+    if (outcome == LoadOutcome::Cancelled) return false;
+    // Going on would write over files that could not be read.
+    if (outcome == LoadOutcome::Failed) return ReportFailures({error}, QStringLiteral("ユーザー設定ファイルのオープンに失敗しました。"));
+    const std::string password = state_.settings.record.Get(field::startupPassword);
+    if (!password.empty() && StartupPasswordDialog(password, showBox_).exec() != QDialog::Accepted) return false;
+    return ReportFailures(LoadStoredData(state_), QStringLiteral("アドレス帳または辞書のファイルを読めませんでした。終了します。"));
+}
+
+bool OrvelApp::Start() {
+    if (!LoadAll()) return false;
+    if (!state_.icqMode && !ChooseMode()) return false;
+    client_ = std::make_unique<Client>(state_);
+    BuildWindows();
+    ++startupStage_;
+    return true;
+}
+
+bool OrvelApp::ChooseMode() {
+    ModeSelectionDialog dialog;
+    connect(&dialog, &ModeSelectionDialog::propertiesRequested, this, [this] {
+        OpenProperties();
+        OpenAddressBook();
+    });
+    dialog.exec();
+    if (dialog.mode() == ModeSelectionDialog::Mode::Cancelled) return false;
+    ++startupStage_;
+    if (dialog.mode() == ModeSelectionDialog::Mode::Server) StartServerMode();
+    return true;
+}
+
+void OrvelApp::StartServerMode() {
+    state_.serverMode = true;
+    addresses_ = DiscoverLocalAddresses(state_);
+    QGuiApplication::clipboard()->setText(FromCp932(AddressSentence(state_, addresses_)));
+    server_ = std::make_unique<Server>(state_);
+    server_->Start();
+    const QString addresses = FromCp932(addresses_.text);
+    showBox_(nullptr, {QStringLiteral("あなたのＩＰアドレスは %1 です。\r\nＩＰアドレスはクリップボードにコピーしました。\r\n接続待ちの準備が完了しました。\r\n友達が接続してくるのを待ちます。")
+                           .arg(addresses),
+                       QStringLiteral("お知らせ"), QMessageBox::Information, QMessageBox::Ok, {}});
+}
+
+void OrvelApp::BuildWindows() {
+    controller_ = std::make_unique<ControllerWindow>(state_);
+    chat_ = std::make_unique<ChatWindow>(state_, [this](const std::string& text) { SendTyped(text); }, showBox_);
+    connect(&ui_, &QtUserInterface::messagesAdded, chat_.get(), &ChatWindow::refresh);
+    connect(&ui_, &QtUserInterface::listsChanged, controller_.get(), &ControllerWindow::refreshLists);
+    connect(chat_.get(), &ChatWindow::buttonsChanged, controller_.get(), &ControllerWindow::setButtons);
+    connect(chat_.get(), &ChatWindow::exitRequested, this, &OrvelApp::Exit);
+    ConnectControllerButtons();
+    chat_->refresh();
+    connect(&clock_, &QTimer::timeout, this, &OrvelApp::ShowClock);
+    clock_.start(ClockPeriodMs);
+    chat_->move(50, 50);
+    controller_->setGeometry(chat_->frameGeometry().right() + 6, 50, 116, 556);
+    chat_->show();
+    controller_->show();
+}
+
+void OrvelApp::ConnectControllerButtons() {
+    ControllerWindow* c = controller_.get();
+    connect(c, &ControllerWindow::addressBookRequested, this, &OrvelApp::OpenAddressBook);
+    connect(c, &ControllerWindow::connectRequested, this, [this] { ConnectDialog::Run(state_, *client_, controller_.get(), showBox_); });
+    connect(c, &ControllerWindow::disconnectRequested, this, &OrvelApp::Disconnect);
+    connect(c, &ControllerWindow::removeSelectedRequested, this, &OrvelApp::RemoveSelectedParticipant);
+    connect(c, &ControllerWindow::hostInformationRequested, this, &OrvelApp::ShowHostInformation);
+    connect(c, &ControllerWindow::saveLogRequested, this, &OrvelApp::SaveLogByHand);
+    connect(c, &ControllerWindow::propertiesRequested, this, &OrvelApp::OpenProperties);
+    connect(c, &ControllerWindow::dictionaryRequested, this, &OrvelApp::OpenDictionary);
+    connect(c, &ControllerWindow::exitRequested, this, &OrvelApp::Exit);
+    connect(c, &ControllerWindow::phraseChosen, this, &OrvelApp::InsertPhrase);
+}
+
+void OrvelApp::SendTyped(const std::string& text) {
+    state_.settings.record.Set(field::chatName, controller_->chatName());
+    if (text.empty()) return;
+    const std::string line = state_.settings.record.Get(field::chatName) + " > " + text;
+    if (server_) server_->SendLine(line);
+    else client_->SendLine(line);
+}
+
+void OrvelApp::Disconnect() {
+    if (server_) server_->DisconnectClient(-1);
+    else client_->DisconnectFromServer();
+}
+
+void OrvelApp::RemoveSelectedParticipant() {
+    const auto row = controller_->selectedParticipant();
+    if (!row || !server_) return;
+    int entry = -1;
+    {
+        std::lock_guard lock(state_.sessionMutex);
+        entry = DisconnectRequestEntry(state_.addressBook.book, *row, state_.settings.record.Get(field::handleName));
+    }
+    if (entry >= 0) server_->DisconnectClient(entry);
+}
+
+void OrvelApp::ShowHostInformation() {
+    int connected = 0;
+    {
+        std::lock_guard lock(state_.sessionMutex);
+        connected = state_.connectedCount;
+    }
+    if (server_)
+        QGuiApplication::clipboard()->setText(FromCp932(
+            Text("%s のＩＰアドレスは　%sです。", {state_.settings.record.Get(field::handleName), addresses_.text})));
+    const std::string text = HostInformation(state_.serverMode, addresses_.text, connected, state_.messages.Count());
+    showBox_(controller_.get(), {FromCp932(text), QStringLiteral("ホスト情報"), QMessageBox::Information, QMessageBox::Ok, {}});
+}
+
+void OrvelApp::SaveLogByHand() {
+    const auto lines = state_.messages.Snapshot();
+    ChatLogSaver(AskFileName, showBox_)
+        .saveByHand(controller_.get(), state_.dataDir, state_.settings.record.Get(field::logPrefix), lines, LocalTimeNow());
+}
+
+void OrvelApp::OpenProperties() {
+    SettingsDialog dialog(state_.settings.record, state_.connectToAddress,
+                          [this](std::string& error) { return SaveSettings(state_.dataDir, state_.settings, error); }, showBox_,
+                          controller_.get());
+    dialog.exec();
+    state_.ui.SetActivityLamp(false);
+}
+
+void OrvelApp::OpenAddressBook() {
+    AddressBookEditor editor(state_.addressBook.book, state_.sessionMutex, rememberedFriend_,
+                             [this](std::string& error) {
+                                 return SaveAddressBook(state_.dataDir, state_.settings.record.Get(field::ownKey),
+                                                        state_.addressBook, error) != SaveOutcome::Failed;
+                             },
+                             showBox_, controller_.get());
+    editor.exec();
+}
+
+void OrvelApp::OpenDictionary() {
+    DictionaryEditor editor(state_.dictionary, rememberedPhrase_,
+                            [this](std::string& error) { return SaveDictionary(state_.dataDir, state_.dictionary, error); },
+                            showBox_, controller_.get());
+    editor.exec();
+    controller_->refreshLists();
+}
+
+void OrvelApp::InsertPhrase(const std::string& phrase) {
+    Cp932LineEdit* input = chat_->inputLine();
+    input->setCp932(AppendWithinLimit(input->cp932(), phrase, 200));
+}
+
+void OrvelApp::ShowClock() { chat_->setWindowTitle(FromCp932(ClockCaption(LocalTimeNow()))); }
+
+void OrvelApp::Exit() {
+    if (exited_) return;
+    exited_ = true;
+    if (controller_) state_.settings.record.Set(field::chatName, controller_->chatName());
+    if (startupStage_ > 1) {
+        clock_.stop();
+        if (client_) client_->DisconnectFromServer();
+        server_.reset();
+        client_.reset();
+        ReportFailures(SaveOnExit(state_, LocalTimeNow()), QStringLiteral("終了時の保存に失敗しました。"));
+    }
+    if (chat_) chat_->hide();
+    if (controller_) controller_->hide();
+    emit exited();
+    QCoreApplication::quit();
+}
+
+}  // namespace orvel::ui

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+
+#include "net/client.h"
+#include "net/local_addresses.h"
+#include "net/server.h"
+#include "ui/message_box.h"
+#include "ui/qt_user_interface.h"
+#include "ui/session_rules.h"
+
+namespace orvel::ui {
+
+class ChatWindow;
+class ControllerWindow;
+
+// The desktop program: its start-up sequence, its two windows and what their buttons do, and
+// the exit sequence that every way of ending it runs.
+class OrvelApp : public QObject {
+    Q_OBJECT
+public:
+    OrvelApp(std::filesystem::path dataDir, CommandLine commandLine, MessageBoxFunction showBox = ExecMessageBox);
+    ~OrvelApp() override;
+
+    // Settings (with the first-run setup), startup password, stored data, run mode, windows.
+    // False when the start ended on the way (a cancel, a wrong password, an unreadable file):
+    // the program then quits without saving.
+    bool Start();
+    // Leaves the session, saves the address book, the settings, the dictionary and the log, and
+    // quits. Runs once, whichever way the program ends.
+    void Exit();
+
+    OrvelState& state() { return state_; }
+    ChatWindow* chatWindow() const { return chat_.get(); }
+    ControllerWindow* controllerWindow() const { return controller_.get(); }
+    Server* server() const { return server_.get(); }
+    Client* client() const { return client_.get(); }
+
+signals:
+    void exited();
+
+private:
+    bool LoadAll();
+    bool ChooseMode();
+    void StartServerMode();
+    void BuildWindows();
+    void ConnectControllerButtons();
+    void SendTyped(const std::string& text);
+    void Disconnect();
+    void RemoveSelectedParticipant();
+    void ShowHostInformation();
+    void SaveLogByHand();
+    void OpenProperties();
+    void OpenAddressBook();
+    void OpenDictionary();
+    void InsertPhrase(const std::string& phrase);
+    void ShowClock();
+    bool ReportFailures(const std::vector<std::string>& errors, const QString& what);
+
+    MessageBoxFunction showBox_;
+    QtUserInterface ui_;
+    OrvelState state_;
+    std::unique_ptr<Server> server_;
+    std::unique_ptr<Client> client_;
+    std::unique_ptr<ControllerWindow> controller_;
+    std::unique_ptr<ChatWindow> chat_;
+    LocalAddresses addresses_;
+    QTimer clock_;
+    int startupStage_ = 0;
+    int rememberedFriend_ = 0;
+    int rememberedPhrase_ = 0;
+    bool exited_ = false;
+};
+
+}  // namespace orvel::ui

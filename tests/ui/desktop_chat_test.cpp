@@ -1,0 +1,91 @@
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <sstream>
+
+#include "child_process.h"
+#include "cli/data_commands.h"
+#include "temp_dir.h"
+#include "ui/chat_window.h"
+#include "ui/cp932_line_edit.h"
+#include "ui/mode_selection_dialog.h"
+#include "ui/orvel_app.h"
+#include "ui_test_support.h"
+
+using namespace orvel;
+using namespace orvel::ui;
+using namespace orvel::test;
+
+namespace {
+
+void Prepare(const std::filesystem::path& dir, const std::vector<std::vector<std::string>>& commands) {
+    for (const auto& args : commands) {
+        std::ostringstream out, err;
+        if (cli::RunDataCommand(dir, args, out, err) != 0) qFatal("%s", err.str().c_str());
+    }
+}
+
+std::uint16_t FreePort() {
+    Socket::ListenFailure failure;
+    return Socket::Listen(0, failure)->LocalPort();
+}
+
+// Presses a button of the mode dialog once it is up.
+void ChooseModeSoon(const char* button) {
+    QTimer::singleShot(0, [button] {
+        auto* dialog = qobject_cast<ModeSelectionDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return ChooseModeSoon(button);
+        Click(dialog, QString::fromLatin1(button));
+    });
+}
+
+}  // namespace
+
+// The desktop program in server mode, and a friend in a terminal, chatting both ways.
+class DesktopChatTest : public QObject {
+    Q_OBJECT
+private slots:
+    void serverChatsWithATerminalClient();
+};
+
+void DesktopChatTest::serverChatsWithATerminalClient() {
+    TempDir serverDir, clientDir;
+    Prepare(serverDir.path(), {{"init", "--handle", "はな", "--key", "hanakey1"},
+                               {"friends", "add", "たろう", "tarokey1"},
+                               {"settings", "autoAccept=1"}});
+    Prepare(clientDir.path(), {{"init", "--handle", "たろう", "--key", "tarokey1"}, {"friends", "add", "はな", "hanakey1"}});
+    BoxRecorder boxes;
+    OrvelApp app(serverDir.path(), {}, boxes.function());
+    app.state().port = FreePort();
+    ChooseModeSoon("serverButton");
+    QVERIFY(app.Start());
+    QVERIFY(app.state().serverMode);
+    QVERIFY(!boxes.requests.empty());
+    QCOMPARE(boxes.requests.back().caption, QStringLiteral("お知らせ"));
+
+    ChildProcess client({ORVEL_CLI, "--dir", clientDir.path().string(), "--port", std::to_string(app.state().port), "client",
+                         "127.0.0.1", "--server", "はな"});
+    QVERIFY2(client.WaitFor("****** たろう さんがやってきました。 ******"), client.Output().c_str());
+    const auto shown = [&] { return app.chatWindow()->outputArea()->toPlainText(); };
+    QTRY_VERIFY_WITH_TIMEOUT(shown().contains(QStringLiteral("たろう さんがやってきました。")), 20000);
+
+    client.Type("こんにちは");
+    QTRY_VERIFY_WITH_TIMEOUT(shown().contains(QStringLiteral("たろう > こんにちは")), 20000);
+    QTRY_VERIFY(Find<QPushButton>(app.chatWindow(), "sendButton")->isEnabled());
+    app.chatWindow()->inputLine()->setText(QStringLiteral("ようこそ"));
+    Click(app.chatWindow(), "sendButton");
+    QVERIFY2(client.WaitFor("はな > ようこそ"), client.Output().c_str());
+
+    client.Type("/quit");
+    QTRY_VERIFY_WITH_TIMEOUT(shown().contains(QStringLiteral("たろう さんが帰りました。")), 20000);
+    QCOMPARE(client.Wait(), 0);
+
+    app.Exit();
+    QVERIFY(std::filesystem::exists(serverDir.path() / "scf.bsc"));
+    QVERIFY(std::filesystem::exists(serverDir.path() / "userdata.dat"));
+}
+
+QTEST_MAIN(DesktopChatTest)
+#include "desktop_chat_test.moc"
