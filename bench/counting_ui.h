@@ -122,6 +122,7 @@ public:
     // Waits until `n` of this client's own lines have come back.
     bool WaitOwn(std::size_t n, Clock::time_point deadline) { return WaitFor(own_, ownTarget_, n, deadline); }
 
+    std::size_t Own() const { return own_; }
     std::size_t Distinct() const { return distinct_; }
     std::size_t Duplicates() const { return duplicates_; }
     std::size_t Foreign() const { return foreign_; }

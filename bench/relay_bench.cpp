@@ -2,6 +2,9 @@
 // chat lines per second the server relays to all 12, and how long one line takes to reach them.
 //
 //   relay_bench [--senders N] [--lines N] [--window N] [--rounds N] [--rate N] [--seconds N]
+//
+// --senders N runs the throughput rounds with N sending clients only (default: 4, then 12);
+// --lines is the lines of one round, --rate and --seconds shape the latency run.
 
 #include <sys/resource.h>
 
@@ -192,19 +195,20 @@ ThroughputResult Throughput(Room& room, int senders, std::size_t perSender, std:
 
     const auto deadline = Clock::now() + RoundTimeout;
     std::latch ready(senders + 1);
-    std::atomic<bool> stalled{false};
+    std::atomic<bool> stop{false};
     std::vector<std::thread> threads;
     for (int s = 0; s < senders; ++s) {
         threads.emplace_back([&, s] {
             benchThread = true;
             ClientSide& side = *room.clients[static_cast<std::size_t>(s)];
             ready.arrive_and_wait();
-            for (std::size_t j = 0; j < perSender && !stalled; ++j) {
-                if (j >= window && !side.person.ui.WaitOwn(j - window + 1, deadline)) {
-                    stalled = true;
+            for (std::size_t j = 0; j < perSender && !stop; ++j) {
+                // A full window waits for half of it, so a sender sleeps once per half window, not per line.
+                if (j - side.person.ui.Own() >= window && !side.person.ui.WaitOwn(j - window / 2, deadline)) {
+                    stop = true;
                     break;
                 }
-                if (side.client.SendLine(lines[static_cast<std::size_t>(s)][j]) != 1) stalled = true;
+                if (side.client.SendLine(lines[static_cast<std::size_t>(s)][j]) != 1) stop = true;
             }
         });
     }
@@ -212,13 +216,13 @@ ThroughputResult Throughput(Room& room, int senders, std::size_t perSender, std:
     const auto rolesStart = room.cpu.Seconds();
     ready.arrive_and_wait();
     const std::int64_t start = NowNs();
-    result.complete = room.WaitAll(result.lines, deadline) && !stalled;
+    result.complete = room.WaitAll(result.lines, deadline) && !stop;
     std::int64_t end = start;
     for (auto& side : room.clients) end = std::max(end, side->person.ui.FinishNs());
     result.usage = Usage::Now() - usageStart;
     const auto rolesEnd = room.cpu.Seconds();
     for (std::size_t i = 0; i < rolesEnd.size(); ++i) result.roleSeconds[i] = rolesEnd[i] - rolesStart[i];
-    stalled = true;  // lets senders leave early after a failed round
+    stop = true;  // lets senders leave early after a failed round
     for (std::thread& t : threads) t.join();
     for (auto& side : room.clients) side->person.ui.StopRound();
     result.seconds = static_cast<double>(end - start) / 1e9;
@@ -283,8 +287,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         const long value = std::strtol(argv[i + 1], nullptr, 10);
         if (value <= 0) return false;
         if (!std::strcmp(argv[i], "--senders") && value <= Clients) options.senders = {static_cast<int>(value)};
-        else if (!std::strcmp(argv[i], "--lines") && value <= 2000000) options.lines = static_cast<std::size_t>(value);
-        else if (!std::strcmp(argv[i], "--window")) options.window = static_cast<std::size_t>(value);
+        else if (!std::strcmp(argv[i], "--lines") && value >= 100 && value <= 2000000) options.lines = static_cast<std::size_t>(value);
+        else if (!std::strcmp(argv[i], "--window") && value <= 100000) options.window = static_cast<std::size_t>(value);
         else if (!std::strcmp(argv[i], "--rounds") && value <= 20) options.rounds = static_cast<int>(value);
         else if (!std::strcmp(argv[i], "--rate") && value <= 10000) options.rate = static_cast<int>(value);
         else if (!std::strcmp(argv[i], "--seconds") && value <= 60) options.seconds = static_cast<int>(value);
@@ -309,7 +313,7 @@ int Run(const Options& options) {
                 Clients, std::thread::hardware_concurrency(), BenchLine(0, 0).size(), options.window);
 
     bool clean = true;
-    double best = 0;
+    std::vector<double> medians;  // one per sender count
     std::printf("%-22s %8s %12s %6s %6s %6s %9s %24s\n", "", "", "", "", "", "", "switches", "CPU us per line");
     std::printf("%-22s %8s %12s %6s %6s %6s %9s %8s %8s %6s\n", "throughput", "lines/s", "deliveries/s", "secs", "user%",
                 "sys%", "per line", "server", "clients", "rest");
@@ -339,7 +343,7 @@ int Run(const Options& options) {
         char label[64];
         std::snprintf(label, sizeof label, "%2d senders, median", senders);
         std::printf("%-22s %8.0f %12.0f\n", label, median, median * Clients);
-        best = std::max(best, median);
+        medians.push_back(median);
     }
 
     const LatencyResult l = Latency(room, options.rate, options.seconds);
@@ -349,15 +353,18 @@ int Run(const Options& options) {
     std::printf("\n%-40s %9s %9s %9s %9s\n", label, "median", "p90", "p99", "max");
     PrintSpread("SendLine until all 12 have it", l.allMicros);
     PrintSpread("SendLine until the first has it", l.firstMicros);
-    PrintSpread("the sending thread woke late by", l.wakeMicros);
+    // Every delivery wakes a sleeping thread; a machine that wakes this one late wakes those late too.
+    PrintSpread("machine: sender thread woke late by", l.wakeMicros);
 
     if (!clean) {
         std::printf("\nsome rounds lost, doubled or reordered lines, or stalled: the figures are not valid\n");
         return 1;
     }
     const double p99 = Percentile(l.allMicros, 99);
-    std::printf("\ntargets: throughput 15000 lines/s: %.0f (%s); latency p99 under 1000 us: %.0f (%s)\n", best,
-                best >= 15000 ? "met" : "MISSED", p99, p99 < 1000 ? "met" : "MISSED");
+    std::printf("\ntarget throughput 15000 lines/s or more (median of rounds):");
+    for (std::size_t i = 0; i < medians.size(); ++i)
+        std::printf(" %d senders %.0f %s;", options.senders[i], medians[i], medians[i] >= 15000 ? "met" : "MISSED");
+    std::printf("\ntarget latency p99 under 1000 us: %.0f us %s\n", p99, p99 < 1000 ? "met" : "MISSED");
     return 0;
 }
 

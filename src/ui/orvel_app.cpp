@@ -1,6 +1,7 @@
 #include "ui/orvel_app.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QClipboard>
 
 #include "net/stored_data.h"
@@ -102,7 +103,8 @@ void OrvelApp::BuildWindows() {
     connect(&clock_, &QTimer::timeout, this, &OrvelApp::ShowClock);
     clock_.start(ClockPeriodMs);
     chat_->move(50, 50);
-    controller_->setGeometry(chat_->frameGeometry().right() + 6, 50, 116, 556);
+    controller_->move(chat_->frameGeometry().right() + 6, 50);
+    controller_->resize(116, std::max(556, controller_->sizeHint().height()));
     chat_->show();
     controller_->show();
 }
