@@ -18,6 +18,7 @@ bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0
 }  // namespace
 
 std::size_t Cp932Prefix(std::string_view text, std::size_t limit) {
+    if (text.size() < limit) return text.size();  // even a lone lead byte at the end fits
     std::size_t end = 0;
     while (end < text.size()) {
         const std::size_t width = IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
