@@ -128,12 +128,7 @@ int Server::AdmitFriend(Connection& connection, std::string& request) {
         Reject(connection, "100 - 5", Text("　system : とあるクライアントから接続要求がありましたが認証に失敗したため接続を拒否しました \r\n"));
         return -1;
     }
-    std::string name;
-    {
-        std::lock_guard lock(state_.sessionMutex);
-        name = state_.addressBook.book.Entry(entry).Name();
-    }
-    if (state_.settings.record.Get(field::autoAccept) == 0 && !AskToAdmit(state_, name, false)) {
+    if (state_.settings.record.Get(field::autoAccept) == 0 && !AskToAdmit(state_, NameOf(entry), false)) {
         Reject(connection, "100 - 7", Text("　system : 接続を拒否しました \r\n"));
         return -1;
     }
@@ -267,12 +262,7 @@ void Server::ResendPastLog(Connection& connection) {
 }
 
 void Server::AnnounceArrival(int entry) {
-    std::string name;
-    {
-        std::lock_guard lock(state_.sessionMutex);
-        name = state_.addressBook.book.Entry(entry).Name();
-    }
-    Broadcast(Text("\r\n　****** %s %s ******\r\n\r\n", {name, state_.settings.record.Get(field::arrivalMessage)}), 1, true);
+    Broadcast(Text("\r\n　****** %s %s ******\r\n\r\n", {NameOf(entry), state_.settings.record.Get(field::arrivalMessage)}), 1, true);
 }
 
 void Server::ServerReceiveThread(int slotIndex) {
@@ -323,7 +313,7 @@ std::vector<Server::Recipient> Server::OnlineRecipients() {
     for (int i = 0; i < ClientSlots; ++i) {
         const Slot& slot = slots_[static_cast<std::size_t>(i)];
         if (!slot.connection || slot.removed || state_.addressBook.book.Entry(slot.entry).online != 1) continue;
-        recipients.push_back({slot.entry, slot.connection, state_.addressBook.book.Entry(slot.entry).Name(), i});
+        recipients.push_back({slot.entry, slot.connection, i});
     }
     std::sort(recipients.begin(), recipients.end(), [](const Recipient& a, const Recipient& b) { return a.entry < b.entry; });
     return recipients;
@@ -340,7 +330,7 @@ void Server::Broadcast(std::string_view text, int mode, bool appendToMessages) {
             if (r.connection->Send(message) || !MarkRemoved(r.slot)) continue;
             AppendSystemLine(state_, Text(mode == 1 ? "　system エラー code 51 - 1: %s への送信に失敗しました。接続を解除します \r\n"
                                                     : "　system エラー code 51 - 10: %s への送信に失敗しました。接続を解除します \r\n",
-                                          {r.name}));
+                                          {NameOf(r.entry)}));
             r.connection->Shutdown();
             failed.push_back(r.entry);
         }
@@ -348,6 +338,11 @@ void Server::Broadcast(std::string_view text, int mode, bool appendToMessages) {
     }
     // The removals' user lists need the send buffer this broadcast held, so they go out now.
     for (std::size_t i = 0; i < failed.size(); ++i) SendUserListToAll();
+}
+
+std::string Server::NameOf(int entry) {
+    std::lock_guard lock(state_.sessionMutex);
+    return state_.addressBook.book.Entry(entry).Name();
 }
 
 bool Server::MarkRemoved(int slotIndex) {
@@ -365,12 +360,7 @@ void Server::SendUserListToAll() {
 }
 
 void Server::AnnounceLeave(int entry) {
-    std::string name;
-    {
-        std::lock_guard lock(state_.sessionMutex);
-        name = state_.addressBook.book.Entry(entry).Name();
-    }
-    Broadcast(Text("\r\n　****** %s %s ******\r\n", {name, state_.settings.record.Get(field::leaveMessage)}), 1, true);
+    Broadcast(Text("\r\n　****** %s %s ******\r\n", {NameOf(entry), state_.settings.record.Get(field::leaveMessage)}), 1, true);
     SendUserListToAll();
 }
 

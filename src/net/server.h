@@ -50,7 +50,6 @@ private:
     struct Recipient {
         int entry;
         std::shared_ptr<Connection> connection;
-        std::string name;
         int slot;
     };
 
@@ -69,6 +68,7 @@ private:
     // send buffer, then settles the removals that failed sends caused.
     void Broadcast(std::string_view text, int mode, bool appendToMessages = false);
     std::vector<Recipient> OnlineRecipients();
+    std::string NameOf(int entry);
     void AnnounceLeave(int entry);
     // Takes the client offline once, however many paths find it gone; true for the first, which
     // then reports it and sends the others a fresh user list.
