@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "ui/chat_font.h"
+#include "ui/colour_ref.h"
 #include "ui/cp932_line_edit.h"
 #include "ui/qt_text.h"
 
@@ -43,6 +45,7 @@ ChatWindow::ChatWindow(OrvelState& state, std::function<void(const std::string&)
     connect(sendButton_, &QPushButton::clicked, this, &ChatWindow::sendTyped);
     connect(input_, &QLineEdit::returnPressed, this, &ChatWindow::enterPressed);
     buildMenu();
+    applyRememberedLook();
     resize(445, 595);
     refresh();
 }
@@ -59,6 +62,29 @@ void ChatWindow::buildMenu() {
         QAction* action = menuBar()->addAction(QString::fromUtf8(text));
         connect(action, &QAction::triggered, this, signal);
     }
+}
+
+void ChatWindow::applyRememberedLook() {
+    const SettingsRecord& record = state_.settings.record;
+    const bool remember = record.Get(field::rememberFontColour) != 0;
+    const ChatFont chatFont = FontFromRecord(remember ? std::string(record.Get(field::chatFont)) : DefaultChatFontRecord());
+    applyChatFont(chatFont.font, chatFont.colour);
+    if (remember) setOutputBackground(ColourFromRef(record.Get(field::chatBackground)));
+}
+
+void ChatWindow::applyChatFont(const QFont& font, const QColor& colour) {
+    for (QWidget* box : {static_cast<QWidget*>(output_), static_cast<QWidget*>(input_)}) {
+        box->setFont(font);
+        QPalette colours = box->palette();
+        colours.setColor(QPalette::Text, colour);
+        box->setPalette(colours);
+    }
+}
+
+void ChatWindow::setOutputBackground(const QColor& colour) {
+    QPalette colours = output_->palette();
+    colours.setColor(QPalette::Base, colour);
+    output_->setPalette(colours);
 }
 
 void ChatWindow::resizeEvent(QResizeEvent* event) {

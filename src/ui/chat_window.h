@@ -26,6 +26,9 @@ public:
     // Shows the lines added since the last refresh and sets the session buttons.
     void refresh();
     Cp932LineEdit* inputLine() const { return input_; }
+    // The chat font of both text boxes, and the output area's background.
+    void applyChatFont(const QFont& font, const QColor& colour);
+    void setOutputBackground(const QColor& colour);
     QPlainTextEdit* outputArea() const { return output_; }
 
 signals:
@@ -43,6 +46,7 @@ protected:
 
 private:
     void buildMenu();
+    void applyRememberedLook();
     void layOut();
     void sendTyped();
     void enterPressed();

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ui/cp932_line_edit.h"
+#include "ui/lamp_button.h"
 #include "ui/qt_text.h"
 
 namespace orvel::ui {
@@ -18,12 +19,10 @@ const QColor Background(180, 200, 150);
 const QColor LabelText(100, 32, 60);
 const QColor ListText(30, 102, 180);
 
-QPushButton* Lamp(const char* objectName, const char* accessibleName, const QColor& colour, QWidget* parent) {
-    auto* lamp = new QPushButton(parent);
+LampButton* Lamp(const char* objectName, const char* accessibleName, const QColor& bright, const QColor& dark, QWidget* parent) {
+    auto* lamp = new LampButton(bright, dark, parent);
     lamp->setObjectName(QString::fromUtf8(objectName));
     lamp->setAccessibleName(QString::fromUtf8(accessibleName));
-    lamp->setFixedSize(12, 12);
-    lamp->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #404040;").arg(colour.name()));
     return lamp;
 }
 
@@ -72,12 +71,12 @@ ControllerWindow::ControllerWindow(OrvelState& state, QWidget* parent) : QWidget
     addButton("exitButton", "終了", &ControllerWindow::exitRequested);
 
     auto* lamps = new QHBoxLayout;
-    QPushButton* heartbeat = Lamp("heartbeatLamp", "ミニミニメッセンジャー", QColor(40, 90, 200), this);
-    QPushButton* activity = Lamp("activityLamp", "ミニミニページャー", QColor(120, 20, 20), this);
-    connect(heartbeat, &QPushButton::clicked, this, &ControllerWindow::messengerLampClicked);
-    connect(activity, &QPushButton::clicked, this, &ControllerWindow::pagerLampClicked);
-    lamps->addWidget(heartbeat);
-    lamps->addWidget(activity);
+    heartbeat_ = Lamp("heartbeatLamp", "ミニミニメッセンジャー", QColor(60, 140, 255), QColor(20, 40, 110), this);
+    activity_ = Lamp("activityLamp", "ミニミニページャー", QColor(255, 50, 40), QColor(100, 15, 15), this);
+    connect(heartbeat_, &QPushButton::clicked, this, &ControllerWindow::messengerLampClicked);
+    connect(activity_, &QPushButton::clicked, this, &ControllerWindow::pagerLampClicked);
+    lamps->addWidget(heartbeat_);
+    lamps->addWidget(activity_);
     lamps->addStretch();
     column->addLayout(lamps);
     refreshLists();
@@ -114,6 +113,10 @@ void ControllerWindow::refreshLists() {
     phrases_->clear();
     for (std::uint32_t i = 0; i < state_.dictionary.Count(); ++i) phrases_->addItem(FromCp932(state_.dictionary.Phrase(i)));
 }
+
+void ControllerWindow::setHeartbeat(bool bright) { heartbeat_->setBright(bright); }
+
+void ControllerWindow::setActivity(bool bright) { activity_->setBright(bright); }
 
 void ControllerWindow::setButtons(const ButtonStates& states) {
     connect_->setEnabled(states.connect);

@@ -13,6 +13,7 @@ class QPushButton;
 namespace orvel::ui {
 
 class Cp932LineEdit;
+class LampButton;
 
 // "OVcontroller": the narrow column beside the chat window with the session buttons, the
 // participants, the own handle name and the stock phrases.
@@ -24,6 +25,8 @@ public:
     // Refills the participant list (its first 12 rows) and the phrase list from memory.
     void refreshLists();
     void setButtons(const ButtonStates& states);
+    void setHeartbeat(bool bright);
+    void setActivity(bool bright);
     // The handle-name box, as the chat name of the next line.
     std::string chatName() const;
     // The selected participant row (cp932), or nothing.
@@ -59,6 +62,8 @@ private:
     QPushButton* connect_;
     QPushButton* disconnect_;
     QPushButton* removeOne_;
+    LampButton* heartbeat_;
+    LampButton* activity_;
 };
 
 }  // namespace orvel::ui

@@ -1,14 +1,19 @@
 #include "ui/orvel_app.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QClipboard>
+#include <QFontDialog>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <algorithm>
 
 #include "net/stored_data.h"
 #include "net/texts.h"
 #include "net/user_list.h"
 #include "store/chat_log.h"
 #include "ui/address_book_editor.h"
+#include "ui/background_colour.h"
+#include "ui/chat_font.h"
 #include "ui/chat_log_saver.h"
 #include "ui/chat_window.h"
 #include "ui/connect_dialog.h"
@@ -16,15 +21,26 @@
 #include "ui/cp932_line_edit.h"
 #include "ui/dictionary_editor.h"
 #include "ui/first_run_dialog.h"
+#include "ui/log_view_window.h"
+#include "ui/mini_messenger.h"
+#include "ui/mini_pager.h"
 #include "ui/mode_selection_dialog.h"
 #include "ui/qt_text.h"
+#include "ui/return_password_dialog.h"
+#include "ui/secret_function_dialog.h"
+#include "ui/security_information_dialog.h"
 #include "ui/settings_dialog.h"
 #include "ui/startup_password_dialog.h"
+#include "ui/surprise_mode.h"
+#include "ui/time_announcement.h"
+#include "ui/version_dialog.h"
 
 namespace orvel::ui {
 namespace {
 
 constexpr int ClockPeriodMs = 8000;
+constexpr int LampStepMs = 200;
+constexpr std::size_t InputMaxBytes = 200;
 
 }  // namespace
 
@@ -98,10 +114,12 @@ void OrvelApp::BuildWindows() {
     connect(&ui_, &QtUserInterface::listsChanged, controller_.get(), &ControllerWindow::refreshLists);
     connect(chat_.get(), &ChatWindow::buttonsChanged, controller_.get(), &ControllerWindow::setButtons);
     connect(chat_.get(), &ChatWindow::exitRequested, this, &OrvelApp::Exit);
+    connect(&ui_, &QtUserInterface::activityLampChanged, controller_.get(), &ControllerWindow::setActivity);
     ConnectControllerButtons();
+    BuildSurpriseMode();
+    ConnectChatMenu();
     chat_->refresh();
-    connect(&clock_, &QTimer::timeout, this, &OrvelApp::ShowClock);
-    clock_.start(ClockPeriodMs);
+    StartTimers();
     chat_->move(50, 50);
     controller_->move(chat_->frameGeometry().right() + 6, 50);
     controller_->resize(116, std::max(556, controller_->sizeHint().height()));
@@ -121,6 +139,116 @@ void OrvelApp::ConnectControllerButtons() {
     connect(c, &ControllerWindow::dictionaryRequested, this, &OrvelApp::OpenDictionary);
     connect(c, &ControllerWindow::exitRequested, this, &OrvelApp::Exit);
     connect(c, &ControllerWindow::phraseChosen, this, &OrvelApp::InsertPhrase);
+    connect(c, &ControllerWindow::logViewRequested, this, [this] { (new LogViewWindow(state_.messages, controller_.get()))->show(); });
+    connect(c, &ControllerWindow::messengerLampClicked, this, &OrvelApp::OpenMessenger);
+    connect(c, &ControllerWindow::pagerLampClicked, this, &OrvelApp::OpenPager);
+}
+
+void OrvelApp::ConnectChatMenu() {
+    ChatWindow* chat = chat_.get();
+    connect(chat, &ChatWindow::surpriseRequested, surprise_.get(), &SurpriseMode::trigger);
+    connect(chat, &ChatWindow::fontRequested, this, &OrvelApp::ChooseFont);
+    connect(chat, &ChatWindow::backgroundRequested, this, &OrvelApp::ChooseBackground);
+    connect(chat, &ChatWindow::securityInformationRequested, this, [this] {
+        SecurityInformationDialog(state_.messages, state_.settings.record.Get(field::ownKey), chat_.get()).exec();
+    });
+    connect(chat, &ChatWindow::helpRequested, this, [this] { VersionDialog(chat_.get()).exec(); });
+}
+
+void OrvelApp::BuildSurpriseMode() {
+    SurpriseActions actions{
+        [this] { return Connected(); },
+        [this](const std::string& notice) { SendNotice(notice); },
+        [this] { Disconnect(); },
+        [this] { Exit(); },
+        [this] { OpenMessenger(); },
+        [this] { OpenPager(); },
+        [](const QString& program, const QStringList& arguments) { QProcess::startDetached(program, arguments); },
+        [this] {
+            return ReturnPasswordDialog(state_.settings.record.Get(field::returnPassword), showBox_, controller_.get()).exec() ==
+                   QDialog::Accepted;
+        }};
+    surprise_ = std::make_unique<SurpriseMode>(state_, chat_.get(), controller_.get(), std::move(actions));
+    background_ = std::make_unique<BackgroundColour>();
+}
+
+bool OrvelApp::Connected() {
+    std::lock_guard lock(state_.sessionMutex);
+    return state_.connectedCount > 0;
+}
+
+// Notices go out as typed lines do, without a name in front, and only while connected.
+void OrvelApp::SendNotice(const std::string& notice) {
+    if (!Connected()) return;
+    if (server_) server_->SendLine(notice);
+    else client_->SendLine(notice);
+}
+
+// The mini messenger uses the chat name as last read, not the box of the moment.
+bool OrvelApp::SendFromMessenger(const std::string& text) {
+    if (!Connected()) return false;
+    if (!text.empty()) SendNotice(state_.settings.record.Get(field::chatName) + " > " + text);
+    return true;
+}
+
+void OrvelApp::OpenMessenger() {
+    const bool colour = state_.settings.record.Get(field::miniColour) != 0;
+    (new MiniMessenger(colour, [this](const std::string& text) { return SendFromMessenger(text); }, chat_.get()))->show();
+}
+
+void OrvelApp::OpenPager() {
+    const bool colour = state_.settings.record.Get(field::miniColour) != 0;
+    (new MiniPager(colour, state_.messages, pagerPosition_, chat_.get()))->show();
+}
+
+void OrvelApp::StartTimers() {
+    connect(&clock_, &QTimer::timeout, this, &OrvelApp::ShowClock);
+    clock_.start(ClockPeriodMs);
+    connect(&lamps_, &QTimer::timeout, this, &OrvelApp::AnimateLamps);
+    lamps_.start(LampStepMs);
+    const std::uint32_t minutes = state_.settings.record.Get(field::timeSignalMinutes);
+    if (!server_ || state_.settings.record.Get(field::timeSignalOn) == 0 || minutes == 0) return;
+    connect(&timeSignal_, &QTimer::timeout, this, &OrvelApp::AnnounceTime);
+    timeSignal_.start(std::chrono::minutes(minutes));
+}
+
+void OrvelApp::AnnounceTime() {
+    controller_->setActivity(true);
+    server_->SendLine(TimeAnnouncementText(LocalTimeNow()));
+}
+
+// Six steps of 200 ms: the heartbeat is lit for three and dark for three, and a lit activity
+// lamp goes dark again within two steps.
+void OrvelApp::AnimateLamps() {
+    static constexpr bool heartbeat[] = {true, true, true, false, false, false};
+    static constexpr bool activityOff[] = {true, false, true, true, false, true};
+    if (activityOff[lampStep_]) controller_->setActivity(false);
+    controller_->setHeartbeat(heartbeat[lampStep_]);
+    lampStep_ = (lampStep_ + 1) % 6;
+}
+
+void OrvelApp::ChooseFont() {
+    const ChatFont current = FontFromRecord(state_.settings.record.Get(field::chatFont));
+    bool picked = false;
+    const QFont font = QFontDialog::getFont(&picked, chat_->outputArea()->font(), chat_.get(), QStringLiteral("フォント"));
+    if (picked) {
+        // Remembered whatever the remember switch says, so it is there once the switch is on.
+        state_.settings.record.Set(field::chatFont, RecordFromFont(font, current.colour));
+        chat_->applyChatFont(font, current.colour);
+    }
+    chat_->outputArea()->setFocus();
+}
+
+void OrvelApp::ChooseBackground() {
+    if (const auto colour = background_->ask(chat_.get(), state_.settings.record)) chat_->setOutputBackground(*colour);
+    chat_->outputArea()->setFocus();
+}
+
+void OrvelApp::OpenSecretSettings(QWidget* owner) {
+    SecretFunctionDialog(state_.settings.record,
+                         [this](std::string& error) { return SaveSettings(state_.dataDir, state_.settings, error); }, showBox_,
+                         AskFileName, owner)
+        .exec();
 }
 
 void OrvelApp::SendTyped(const std::string& text) {
@@ -170,6 +298,7 @@ void OrvelApp::OpenProperties() {
     SettingsDialog dialog(state_.settings.record, state_.connectToAddress,
                           [this](std::string& error) { return SaveSettings(state_.dataDir, state_.settings, error); }, showBox_,
                           controller_.get());
+    connect(&dialog, &SettingsDialog::secretSettingsRequested, this, [this, &dialog] { OpenSecretSettings(&dialog); });
     dialog.exec();
     state_.ui.SetActivityLamp(false);
 }
@@ -194,7 +323,7 @@ void OrvelApp::OpenDictionary() {
 
 void OrvelApp::InsertPhrase(const std::string& phrase) {
     Cp932LineEdit* input = chat_->inputLine();
-    input->setCp932(AppendWithinLimit(input->cp932(), phrase, 200));
+    input->setCp932(AppendWithinLimit(input->cp932(), phrase, InputMaxBytes));
 }
 
 void OrvelApp::ShowClock() { chat_->setWindowTitle(FromCp932(ClockCaption(LocalTimeNow()))); }
@@ -205,6 +334,9 @@ void OrvelApp::Exit() {
     if (controller_) state_.settings.record.Set(field::chatName, controller_->chatName());
     if (startupStage_ > 1) {
         clock_.stop();
+        timeSignal_.stop();
+        lamps_.stop();
+        surprise_.reset();
         if (client_) client_->DisconnectFromServer();
         server_.reset();
         client_.reset();

@@ -16,6 +16,8 @@ namespace orvel::ui {
 
 class ChatWindow;
 class ControllerWindow;
+class SurpriseMode;
+class BackgroundColour;
 
 // The desktop program: its start-up sequence, its two windows and what their buttons do, and
 // the exit sequence that every way of ending it runs.
@@ -58,6 +60,19 @@ private:
     void OpenDictionary();
     void InsertPhrase(const std::string& phrase);
     void ShowClock();
+    void StartTimers();
+    void AnnounceTime();
+    void AnimateLamps();
+    bool Connected();
+    void SendNotice(const std::string& notice);
+    bool SendFromMessenger(const std::string& text);
+    void ConnectChatMenu();
+    void BuildSurpriseMode();
+    void ChooseFont();
+    void ChooseBackground();
+    void OpenSecretSettings(QWidget* owner);
+    void OpenMessenger();
+    void OpenPager();
     bool ReportFailures(const std::vector<std::string>& errors, const QString& what);
 
     MessageBoxFunction showBox_;
@@ -69,6 +84,12 @@ private:
     std::unique_ptr<ChatWindow> chat_;
     LocalAddresses addresses_;
     QTimer clock_;
+    QTimer timeSignal_;
+    QTimer lamps_;
+    int lampStep_ = 0;
+    std::unique_ptr<SurpriseMode> surprise_;
+    std::unique_ptr<BackgroundColour> background_;
+    std::uint32_t pagerPosition_ = 0;
     int startupStage_ = 0;
     int rememberedFriend_ = 0;
     int rememberedPhrase_ = 0;

@@ -1,0 +1,29 @@
+#include "ui/mini_messenger.h"
+
+#include <QPushButton>
+#include <utility>
+
+#include "ui/cp932_line_edit.h"
+#include "ui/named.h"
+
+namespace orvel::ui {
+namespace {
+constexpr std::size_t MessengerBytes = 200;
+}  // namespace
+
+MiniMessenger::MiniMessenger(bool colour, SendFunction send, QWidget* owner)
+    : MiniWindow(QStringLiteral("Microsoft(c) Visual Console"), {100, 100}, {210, 11}, owner),
+      send_(std::move(send)),
+      box_(Named(new Cp932LineEdit(MessengerBytes, this), "messengerEdit", QStringLiteral("Console"))) {
+    setObjectName(QStringLiteral("miniMessenger"));
+    if (colour) box_->setColours(Qt::black, QColor(210, 255, 255));
+    connect(addRow(box_, QStringLiteral("send"), "sendButton"), &QPushButton::clicked, this, &MiniMessenger::sendTyped);
+}
+
+void MiniMessenger::sendTyped() {
+    const std::string text = box_->cp932();
+    if (text.empty()) return;
+    if (send_(text)) box_->clear();
+}
+
+}  // namespace orvel::ui

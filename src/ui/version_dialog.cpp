@@ -1,0 +1,45 @@
+#include "ui/version_dialog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "ui/help_file.h"
+#include "ui/named.h"
+
+namespace orvel::ui {
+
+VersionDialog::VersionDialog(QWidget* parent, OpenUrlFunction openUrl)
+    : QDialog(parent), openUrl_(std::move(openUrl)) {
+    setObjectName(QStringLiteral("versionDialog"));
+    setWindowTitle(QStringLiteral("バージョン情報"));
+    auto* product = Named(new QLabel(QStringLiteral("Orvel Ver." ORVEL_VERSION), this), "productLabel",
+                          QStringLiteral("Orvel"));
+    auto* purpose = new QLabel(QStringLiteral("仲間内のための暗号化チャット"), this);
+    auto* help = Named(new QPushButton(QStringLiteral("ヘルプを開く"), this), "helpButton",
+                       QStringLiteral("ヘルプを開く"));
+    auto* ok = Named(new QPushButton(QStringLiteral("OK"), this), "okButton", QStringLiteral("OK"));
+    ok->setDefault(true);
+    connect(help, &QPushButton::clicked, this, &VersionDialog::openHelp);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(help);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(product);
+    layout->addWidget(purpose);
+    layout->addLayout(buttons);
+}
+
+void VersionDialog::openHelp() {
+    if (const auto page = HelpFilePath(QDir::currentPath(), QCoreApplication::applicationDirPath()))
+        openUrl_(QUrl::fromLocalFile(*page));
+    accept();
+}
+
+}  // namespace orvel::ui

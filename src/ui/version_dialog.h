@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QUrl>
+#include <functional>
+
+namespace orvel::ui {
+
+// Opens a page with the desktop's default action; false when it could not.
+using OpenUrlFunction = std::function<bool(const QUrl&)>;
+
+// "バージョン情報": the program's name and version; "ヘルプを開く" opens the local help page
+// (see HelpFilePath) and closes the dialog, a missing page unreported; "OK" closes.
+class VersionDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit VersionDialog(QWidget* parent = nullptr, OpenUrlFunction openUrl = QDesktopServices::openUrl);
+
+private:
+    void openHelp();
+
+    OpenUrlFunction openUrl_;
+};
+
+}  // namespace orvel::ui
