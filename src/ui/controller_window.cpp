@@ -43,7 +43,7 @@ ControllerWindow::ControllerWindow(OrvelState& state, QWidget* parent) : QWidget
     connect_ = addButton("connectButton", "接続", &ControllerWindow::connectRequested);
     disconnect_ = addButton("disconnectButton", "切断", &ControllerWindow::disconnectRequested);
     participants_ = addList("participantList", "登場人物");
-    participants_->setMinimumHeight(participants_->fontMetrics().height() * 7);
+    participants_->setFixedHeight(participants_->fontMetrics().height() * 7 + 8);
     removeOne_ = addButton("removeButton", "切断要求", &ControllerWindow::removeSelectedRequested);
     removeOne_->setEnabled(false);
     addButton("hostInformationButton", "ホスト情報", &ControllerWindow::hostInformationRequested);
@@ -60,7 +60,7 @@ ControllerWindow::ControllerWindow(OrvelState& state, QWidget* parent) : QWidget
     column->addWidget(handleName_);
 
     phrases_ = addList("phraseList", "ユーザー定義辞書");
-    phrases_->setMinimumHeight(phrases_->fontMetrics().height() * 4);
+    phrases_->setFixedHeight(phrases_->fontMetrics().height() * 5 + 8);
     connect(phrases_, &QListWidget::itemDoubleClicked, this, &ControllerWindow::insertPhrase);
     auto* insert = new QPushButton(QStringLiteral("辞書から入力"), this);
     insert->setObjectName(QStringLiteral("insertPhraseButton"));

@@ -5,7 +5,6 @@
 #include <QFontDialog>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <algorithm>
 
 #include "net/stored_data.h"
 #include "net/texts.h"
@@ -122,7 +121,7 @@ void OrvelApp::BuildWindows() {
     StartTimers();
     chat_->move(50, 50);
     controller_->move(chat_->frameGeometry().right() + 6, 50);
-    controller_->resize(116, std::max(556, controller_->sizeHint().height()));
+    controller_->resize(116, controller_->sizeHint().height());
     chat_->show();
     controller_->show();
 }
