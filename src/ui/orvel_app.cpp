@@ -8,7 +8,6 @@
 
 #include "net/stored_data.h"
 #include "net/texts.h"
-#include "net/user_list.h"
 #include "store/chat_log.h"
 #include "ui/address_book_editor.h"
 #include "ui/background_colour.h"
@@ -335,7 +334,6 @@ void OrvelApp::Exit() {
         clock_.stop();
         timeSignal_.stop();
         lamps_.stop();
-        surprise_.reset();
         if (client_) client_->DisconnectFromServer();
         server_.reset();
         client_.reset();
@@ -343,7 +341,6 @@ void OrvelApp::Exit() {
     }
     if (chat_) chat_->hide();
     if (controller_) controller_->hide();
-    emit exited();
     QCoreApplication::quit();
 }
 

@@ -41,9 +41,6 @@ public:
     Server* server() const { return server_.get(); }
     Client* client() const { return client_.get(); }
 
-signals:
-    void exited();
-
 private:
     bool LoadAll();
     bool ChooseMode();
