@@ -334,6 +334,8 @@ void OrvelApp::Exit() {
         clock_.stop();
         timeSignal_.stop();
         lamps_.stop();
+        ui_.Close();
+        QCoreApplication::processEvents();  // boxes already asked from other threads now return
         if (client_) client_->DisconnectFromServer();
         server_.reset();
         client_.reset();

@@ -50,10 +50,14 @@ BoxAnswer QtUserInterface::ShowMessageBox(std::string_view text, std::string_vie
     const auto ask = [&] { return FromQt(showBox_(nullptr, request), buttons); };
     // A blocking call to one's own thread would wait for itself.
     if (QThread::currentThread() == thread()) return ask();
+    const auto unanswered = [&] { return FromQt(QMessageBox::NoButton, buttons); };
+    if (closing_) return unanswered();
     BoxAnswer answer = BoxAnswer::Cancel;
-    QMetaObject::invokeMethod(this, ask, Qt::BlockingQueuedConnection, &answer);
+    QMetaObject::invokeMethod(this, [&] { return closing_ ? unanswered() : ask(); }, Qt::BlockingQueuedConnection, &answer);
     return answer;
 }
+
+void QtUserInterface::Close() { closing_ = true; }
 
 void QtUserInterface::MessagesAdded() { post(messagesPending_, &QtUserInterface::deliverMessagesAdded); }
 

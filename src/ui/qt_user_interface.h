@@ -23,6 +23,10 @@ public:
     void ListsChanged() override;
     void SetActivityLamp(bool active) override;
 
+    // The program is ending: boxes asked from other threads are answered at once with their
+    // negative answer, so no thread waits for a window thread that is about to join it.
+    void Close();
+
 signals:
     void messagesAdded();
     void listsChanged();
@@ -41,6 +45,7 @@ private:
     std::atomic<bool> listsPending_{false};
     std::atomic<bool> lampPending_{false};
     std::atomic<bool> lampOn_{false};
+    std::atomic<bool> closing_{false};
 };
 
 }  // namespace orvel::ui

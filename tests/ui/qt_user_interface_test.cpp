@@ -42,6 +42,7 @@ private slots:
     void answersMapBack();
     void workerWaitsForTheGuiThread();
     void guiThreadBoxIsShownDirectly();
+    void aClosingProgramAnswersWorkersAtOnce();
     void notificationsAreQueuedAndCoalesced();
     void guiThreadNotificationsAreQueuedToo();
 };
@@ -89,6 +90,19 @@ void QtUserInterfaceTest::workerWaitsForTheGuiThread() {
     QCOMPARE(box.request.caption, QStringLiteral("お知らせ"));
     QCOMPARE(box.request.icon, QMessageBox::Warning);
     QCOMPARE(box.request.buttons, QMessageBox::Yes | QMessageBox::No);
+}
+
+// At exit the window thread joins the workers; one waiting for a box would wait forever.
+void QtUserInterfaceTest::aClosingProgramAnswersWorkersAtOnce() {
+    ScriptedBox box;
+    box.pressed = QMessageBox::Yes;
+    QtUserInterface ui(box.function());
+    ui.Close();
+    BoxAnswer answer = BoxAnswer::Yes;
+    std::thread worker([&] { answer = ui.ShowMessageBox("q", "c", BoxIcon::Question, BoxButtons::YesNo); });
+    worker.join();  // no event loop runs here: the answer must not need one
+    QCOMPARE(answer, BoxAnswer::No);
+    QCOMPARE(box.asked, 0);
 }
 
 // With the real box: a blocking call to its own thread would never return.
