@@ -34,8 +34,13 @@ if command -v clang++ >/dev/null; then
   rm -rf build/fuzz/seeds && build/fuzz/fuzz/make_seeds build/fuzz/seeds
   for target in login_checks session_messages message_reader; do
     mkdir -p "build/fuzz/corpus/$target"
-    build/fuzz/fuzz/${target}_fuzz -max_total_time="${FUZZ_SECONDS:-5}" -print_final_stats=0 \
-      "build/fuzz/corpus/$target" "build/fuzz/seeds/$target" 2>&1 | grep -E '^Done|ERROR|SUMMARY' || true
-    [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz target $target found a fault"; exit 1; }
+    log="build/fuzz/$target.log"
+    if ! build/fuzz/fuzz/${target}_fuzz -max_total_time="${FUZZ_SECONDS:-5}" -print_final_stats=0 \
+        "build/fuzz/corpus/$target" "build/fuzz/seeds/$target" >"$log" 2>&1; then
+      tail -40 "$log"
+      echo "fuzz target $target found a fault"
+      exit 1
+    fi
+    grep -E '^Done' "$log" | sed "s/^/$target: /"
   done
 fi
