@@ -69,9 +69,14 @@ std::string BuildLoginRequest(OrvelState& state) {
         std::lock_guard lock(state.sessionMutex);
         EntryAt(state, state.serverEntry).sessionKey1 = generated;
     }
-    const std::string field = SealKeyField(MaskKey(ownKey, generated), ClientKeyLayers());
-    return std::string(1, kind::Login) + std::string(AsText(std::string_view(field))) + "\n" +
-           state.settings.record.Get(field::handleName);
+    std::string field = SealKeyField(MaskKey(ownKey, generated), ClientKeyLayers());
+    // A last byte sealed to zero would end the field a byte short, and the server, opening only
+    // what it received, would refuse a right key; escaped, every server opens it whole.
+    if (field.back() == '\0') {
+        field.back() = ' ';
+        field.push_back('\x10');
+    }
+    return std::string(1, kind::Login) + field + "\n" + state.settings.record.Get(field::handleName);
 }
 
 bool CheckChallenge(OrvelState& state, const MessageBytes& challenge) {

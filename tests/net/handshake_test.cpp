@@ -79,6 +79,16 @@ TEST_F(Friends, ANormalLoginAgreesOnTheSessionKeysAndCarriesChat) {
     EXPECT_EQ(ReadChatMessage(MakeChatMessage(line, keys, a), {onServer.sessionKey1, onServer.sessionKey2}, b), line);
 }
 
+TEST_F(Friends, EveryLoginWithTheRightKeysSucceeds) {
+    // About one client key in 256 seals to a last zero byte; such a login must not fail.
+    for (int i = 0; i < 1500; ++i) {
+        const Outcome outcome = Login();
+        ASSERT_EQ(outcome.request, taroOnServer) << "attempt " << i;
+        ASSERT_TRUE(outcome.challenge) << "attempt " << i;
+        ASSERT_TRUE(outcome.confirmation) << "attempt " << i;
+    }
+}
+
 TEST_F(Friends, ANameTheServerDoesNotKnowIsMinusTwo) {
     server.state.addressBook.book.Remove(taroOnServer);
     EXPECT_EQ(Login().request, -2) << "an empty address book";

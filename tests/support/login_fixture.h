@@ -21,7 +21,13 @@ inline Key KeyText(const std::string& eight) {
 struct Peer {
     RecordingUi ui;
     OrvelState state;
-    std::shared_ptr<std::atomic<std::time_t>> seconds = std::make_shared<std::atomic<std::time_t>>(1700000000);
+    std::shared_ptr<std::atomic<std::time_t>> seconds = std::make_shared<std::atomic<std::time_t>>(FreshClockStart());
+
+    // Each program its own hours: two states in one thread would otherwise draw the same keys.
+    static std::time_t FreshClockStart() {
+        static std::atomic<std::time_t> next{1700000000};
+        return next.fetch_add(100000);
+    }
 
     Peer(const std::string& handle, const std::string& ownKey, const std::filesystem::path& dir = ".") : state(ui, dir) {
         state.settings.record.Set(field::handleName, handle);
