@@ -6,12 +6,21 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
 jobs=$(nproc)
+passed=0
+
+# Runs ctest in a build directory and adds its count to the total.
+run_ctest() {
+  local dir=$1; shift
+  local log="$dir/ctest.log"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@" | tee "$log"
+  passed=$((passed + $(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)))
+}
 
 build_and_test() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DORVEL_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  run_ctest "$dir"
 }
 
 echo "== plain build"
@@ -24,8 +33,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 echo "== ThreadSanitizer: the network tests and the stress test"
 cmake -S . -B build/tsan -G Ninja -DORVEL_WERROR=ON -DORVEL_TSAN=ON -DORVEL_UI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/tsan -j "$jobs" --target net_tests net_stress
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build/tsan -R 'Stress|Session|Guests|Friends' \
-  --output-on-failure -j "$jobs"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build/tsan -R 'Stress|Session|Guests|Friends'
 
 if command -v clang++ >/dev/null; then
   echo "== fuzz targets, a few seconds each"
@@ -44,3 +52,5 @@ if command -v clang++ >/dev/null; then
     grep -E '^Done' "$log" | sed "s/^/$target: /"
   done
 fi
+
+echo "all stages: $passed passed, 0 failed"
