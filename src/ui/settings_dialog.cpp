@@ -14,8 +14,10 @@
 
 #include "ui/cp932_line_edit.h"
 #include "ui/ipv4_edit.h"
+#include "ui/named.h"
 #include "ui/ok_cancel_buttons.h"
 #include "ui/secret_key.h"
+#include "ui/settings_save.h"
 
 namespace orvel::ui {
 namespace {
@@ -23,13 +25,6 @@ namespace {
 // Longer than 8 bytes is allowed: OK keeps the first 8.
 constexpr std::size_t KeyBoxBytes = 20;
 constexpr std::uint32_t MostClients = 12;
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* objectName, const QString& accessibleName) {
-    widget->setObjectName(QString::fromLatin1(objectName));
-    widget->setAccessibleName(accessibleName);
-    return widget;
-}
 
 Cp932LineEdit* TextBox(const TextField& f, const char* objectName, const QString& accessibleName, QWidget* parent) {
     return Named(new Cp932LineEdit(f.maxBytes, parent), objectName, accessibleName);
@@ -259,10 +254,7 @@ void SettingsDialog::accept() {
     }
     storeFields();
     connectToAddress_ = record_.Get(field::defaultServer);
-    std::string error;
-    if (!save_(error))
-        showBox_(this, {QStringLiteral("ユーザー設定ファイルのオープンに失敗しました。"), QStringLiteral("エラー"),
-                        QMessageBox::NoIcon, QMessageBox::Ok | QMessageBox::Cancel, QString::fromStdString(error)});
+    SaveSettingsOrSay(save_, showBox_, this);
     QDialog::accept();
 }
 
