@@ -20,6 +20,16 @@ struct Session : testing::Test {
     OrvelState& host = room.host.state;
 };
 
+// Two friends already in the room.
+struct TwoFriends : Session {
+    std::unique_ptr<ClientSide> taro = room.Friend("taro");
+    std::unique_ptr<ClientSide> jiro = room.Friend("jiro");
+    void SetUp() override {
+        ASSERT_TRUE(room.Join(*taro));
+        ASSERT_TRUE(room.Join(*jiro));
+    }
+};
+
 TEST_F(Session, AFriendIsAdmittedAndEverybodySeesTheArrival) {
     auto taro = room.Friend("taro");
     ASSERT_TRUE(room.Join(*taro));
@@ -36,11 +46,7 @@ TEST_F(Session, AFriendIsAdmittedAndEverybodySeesTheArrival) {
     EXPECT_EQ(Participants(jiro->state())[1], "taro");
 }
 
-TEST_F(Session, ALineReachesEveryoneOnceTheSenderOnItsEcho) {
-    auto taro = room.Friend("taro");
-    auto jiro = room.Friend("jiro");
-    ASSERT_TRUE(room.Join(*taro));
-    ASSERT_TRUE(room.Join(*jiro));
+TEST_F(TwoFriends, ALineReachesEveryoneOnceTheSenderOnItsEcho) {
     const std::string line = Cp932Text("taro > こんにちは");
     EXPECT_EQ(taro->client->SendLine(line), 1);
     EXPECT_TRUE(Eventually([&] { return HasLine(jiro->state(), line) && HasLine(taro->state(), line) && HasLine(host, line); }));
@@ -137,11 +143,7 @@ TEST_F(Session, AWrongSecretKeyIsRefused) {
     }));
 }
 
-TEST_F(Session, ALeavingClientIsAnnouncedToEveryone) {
-    auto taro = room.Friend("taro");
-    auto jiro = room.Friend("jiro");
-    ASSERT_TRUE(room.Join(*taro));
-    ASSERT_TRUE(room.Join(*jiro));
+TEST_F(TwoFriends, ALeavingClientIsAnnouncedToEveryone) {
     EXPECT_EQ(taro->client->DisconnectFromServer(), 0);
     EXPECT_EQ(taro->client->DisconnectFromServer(), -1);
     EXPECT_TRUE(HasLine(taro->state(), Text("\r\n******　切断されました。 ******\r\n\r\n")));
@@ -150,11 +152,7 @@ TEST_F(Session, ALeavingClientIsAnnouncedToEveryone) {
     EXPECT_EQ(test::Connected(host), 1);
 }
 
-TEST_F(Session, ADroppedConnectionIsReportedOnTheServerOnly) {
-    auto taro = room.Friend("taro");
-    auto jiro = room.Friend("jiro");
-    ASSERT_TRUE(room.Join(*taro));
-    ASSERT_TRUE(room.Join(*jiro));
+TEST_F(TwoFriends, ADroppedConnectionIsReportedOnTheServerOnly) {
     taro->client.reset();  // gone without a leave request
     EXPECT_TRUE(Eventually([&] { return HasLine(host, Text("　system エラー code 53 - 1: %s からの応答がありません。接続を解除します \r\n", {"taro"})); }));
     EXPECT_TRUE(Eventually([&] { return Participants(jiro->state())[1] == "jiro"; }));
@@ -162,11 +160,7 @@ TEST_F(Session, ADroppedConnectionIsReportedOnTheServerOnly) {
     EXPECT_EQ(test::Connected(host), 1);
 }
 
-TEST_F(Session, TheServerRemovesOneClientOrAll) {
-    auto taro = room.Friend("taro");
-    auto jiro = room.Friend("jiro");
-    ASSERT_TRUE(room.Join(*taro));
-    ASSERT_TRUE(room.Join(*jiro));
+TEST_F(TwoFriends, TheServerRemovesOneClientOrAll) {
     room.server->DisconnectClient(host.addressBook.book.Find("taro"));
     EXPECT_TRUE(HasLine(host, Text("\r\n******　切断しました。 ******\r\n")));
     const std::string ended = Text("\r\n******　サーバにより切断されました。 ******\r\n\r\n");
