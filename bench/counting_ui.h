@@ -79,9 +79,9 @@ public:
     }
     void StopRound() { tracking_.store(false); }
 
-    BoxAnswer ShowMessageBox(std::string_view, std::string_view, BoxIcon, BoxButtons) override {
+    void ShowMessageBox(MessageBox, AnswerHandler answer, StillWanted) override {
         ++boxes_;
-        return BoxAnswer::Ok;
+        if (answer) answer(BoxAnswer::Yes);
     }
 
     void MessagesAdded() override {

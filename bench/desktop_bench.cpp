@@ -43,9 +43,7 @@ double IdlePercent(const std::filesystem::path& dir, int seconds) {
 
 double BurstMilliseconds(int lines) {
     class Silent : public orvel::UserInterface {
-        orvel::BoxAnswer ShowMessageBox(std::string_view, std::string_view, orvel::BoxIcon, orvel::BoxButtons) override {
-            return orvel::BoxAnswer::Ok;
-        }
+        void ShowMessageBox(orvel::MessageBox, orvel::AnswerHandler, orvel::StillWanted) override {}
         void MessagesAdded() override {}
         void ListsChanged() override {}
         void SetActivityLamp(bool) override {}

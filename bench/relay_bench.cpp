@@ -65,7 +65,8 @@ struct Person {
 // Declared so that the client goes before the state it uses.
 struct ClientSide {
     Person person;
-    Client client{person.state};
+    NetworkThread network;  // each client its own, as each would be its own program
+    Client client{person.state, network};
     ClientSide(const std::string& name, const std::string& key) : person(name, key) {}
 };
 
@@ -89,6 +90,7 @@ bool HasLine(OrvelState& state, const std::string& line) {
 struct Room {
     ThreadCpu cpu;
     Person host{"hana", "hana-key"};
+    NetworkThread network;
     std::unique_ptr<Server> server;
     std::vector<std::unique_ptr<ClientSide>> clients;
 
@@ -97,7 +99,7 @@ struct Room {
         host.state.settings.record.Set(field::maxClients, Clients);
         host.state.settings.record.Set(field::logResendCount, 0);  // no paced resend of past lines on each join
         host.ui.MeasureCpu(cpu, ThreadCpu::Server);
-        server = std::make_unique<Server>(host.state);
+        server = std::make_unique<Server>(host.state, network);
         if (!server->Start()) return false;
         std::string lastArrival;
         for (int i = 0; i < Clients; ++i) {

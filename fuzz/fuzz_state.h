@@ -11,7 +11,9 @@ namespace orvel::fuzz {
 // Answers every question with Yes, so the fuzzer reaches the code behind each question.
 class SilentUi : public UserInterface {
 public:
-    BoxAnswer ShowMessageBox(std::string_view, std::string_view, BoxIcon, BoxButtons) override { return BoxAnswer::Yes; }
+    void ShowMessageBox(MessageBox, AnswerHandler answer, StillWanted) override {
+        if (answer) answer(BoxAnswer::Yes);
+    }
     void MessagesAdded() override {}
     void ListsChanged() override {}
     void SetActivityLamp(bool) override {}
@@ -27,6 +29,7 @@ inline OrvelState& ServerState() {
         state.settings.record.Set(field::guestPassphrase, "pw");
         for (const char* name : {"a", "bo", "taro"}) state.addressBook.book.Add(name, "abcdefgh");
         state.serverEntry = 0;
+        state.PublishSettings();
         return true;
     }();
     (void)ready;

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CheckKeyConfirmation(state, std::span(buffer).first(std::min<std::size_t>(body.size(), 14)), 1);
             break;
         default:
-            CheckGuestRequest(state, body);
+            if (const auto guest = ParseGuestRequest(body)) AcceptGuest(state, *guest);
             fuzz::ForgetGuests(state);
             break;
     }

@@ -3,42 +3,26 @@
 
 #include "net/message_reader.h"
 
-namespace {
-
-// Hands out the input in chunks whose sizes come from the input itself.
-class ChunkedSource : public orvel::ByteSource {
-public:
-    ChunkedSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    int Receive(std::span<std::uint8_t> into, std::optional<orvel::Millis>) override {
-        if (offset_ >= size_) return 0;
-        const std::size_t chunk = std::min({static_cast<std::size_t>(data_[offset_] % 37) + 1, into.size(), size_ - offset_});
-        std::copy_n(data_ + offset_, chunk, into.begin());
-        offset_ += chunk;
-        return static_cast<int>(chunk);
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t offset_ = 0;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace orvel;
-    ChunkedSource source(data, size);
-    MessageReader reader(source);
+    MessageReader reader;
     std::string message;
-    // An admission, then the session phase, until the stream ends or breaks.
-    const auto deadline = std::chrono::steady_clock::now() + Millis(1000);
-    ReadStatus status = reader.LoginRequest(message, deadline, Millis(0));
-    if (status == ReadStatus::Message) status = reader.Reply(message, deadline);
-    if (status == ReadStatus::Message) status = reader.KeyConfirmation(message, deadline);
-    if (status == ReadStatus::Message) status = reader.Text(message, deadline);
-    while (status == ReadStatus::Message) {
-        if (message.size() > MessageLimit) __builtin_trap();
-        status = reader.Session(message);
+    // An admission, then the session phase; chunk sizes come from the input itself.
+    const Expect steps[] = {Expect::LoginRequest, Expect::Reply, Expect::KeyConfirmation, Expect::Text};
+    std::size_t step = 0;
+    for (std::size_t offset = 0; offset < size;) {
+        const std::size_t chunk = std::min(static_cast<std::size_t>(data[offset] % 37) + 1, size - offset);
+        reader.Append(std::string_view(reinterpret_cast<const char*>(data) + offset, chunk));
+        offset += chunk;
+        for (;;) {
+            const Expect expect = step < std::size(steps) ? steps[step] : Expect::Session;
+            const ReadStatus status = reader.Next(expect, message);
+            if (status == ReadStatus::Broken) return 0;
+            if (status != ReadStatus::Message) break;
+            if (message.size() > MessageLimit) __builtin_trap();
+            ++step;
+        }
+        if (step == 0 && reader.TakePausedLoginRequest(message)) ++step;
     }
     return 0;
 }

@@ -33,7 +33,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 echo "== ThreadSanitizer: the network tests and the stress test"
 cmake -S . -B build/tsan -G Ninja -DORVEL_WERROR=ON -DORVEL_TSAN=ON -DORVEL_UI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/tsan -j "$jobs" --target net_tests net_stress
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build/tsan -R 'Stress|Session|Guests|Friends'
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build/tsan -R 'Stress|Session|Guests|Friends|EventLoop'
 
 if command -v clang++ >/dev/null; then
   echo "== fuzz targets, a few seconds each"

@@ -111,16 +111,22 @@ private:
             return 1;
         }
         for (const std::string& e : LoadStoredData(state_)) err << "orvel-cli: " << e << '\n';
-        return options_.server ? StartServer() : StartClient(err);
+        return options_.server ? StartServer(err) : StartClient(err);
     }
 
-    int StartServer() {
+    int StartServer(std::ostream& err) {
         state_.serverMode = true;
+        server_ = std::make_unique<Server>(state_, network_);
+        if (!server_->Start()) {
+            err << "orvel-cli: cannot listen on port " << state_.port << ": "
+                << (server_->StartError() == std::errc::address_in_use ? "another program may be using it"
+                                                                         : server_->StartError().message())
+                << '\n';
+            return 1;
+        }
         const LocalAddresses addresses = DiscoverLocalAddresses(state_);
         ui_.Print(ForTerminal(AddressSentence(state_, addresses)));
-        server_ = std::make_unique<Server>(state_);
-        if (!server_->Start()) return 1;
-        BuildUserListMessage(state_);  // the participant list starts with the server user
+        network_.Run([this] { BuildUserListMessage(state_); });  // the participant list starts with the server user
         return 0;
     }
 
@@ -142,7 +148,7 @@ private:
             return 2;
         }
         state_.connectToAddress = options_.address;
-        client_ = std::make_unique<Client>(state_);
+        client_ = std::make_unique<Client>(state_, network_);
         return client_->ConnectToServer(options_.address) ? 0 : 3;
     }
 
@@ -196,6 +202,7 @@ private:
         if (client_) client_->DisconnectFromServer();
         client_.reset();
         server_.reset();
+        network_.Stop();
         const auto errors = SaveOnExit(state_, LocalTimeNow());
         for (const std::string& e : errors) err << "orvel-cli: " << e << '\n';
         return errors.empty() ? 0 : 1;
@@ -204,6 +211,7 @@ private:
     Options options_;
     TerminalUi ui_;
     OrvelState state_;
+    NetworkThread network_;
     std::unique_ptr<Server> server_;
     std::unique_ptr<Client> client_;
 };

@@ -23,43 +23,61 @@ void TerminalUi::MessagesAdded() {
     out_ << std::flush;
 }
 
-BoxAnswer TerminalUi::ShowMessageBox(std::string_view text, std::string_view caption, BoxIcon, BoxButtons buttons) {
-    const std::string box = "[" + ForTerminal(caption) + "] " + ForTerminal(text);
-    if (buttons != BoxButtons::YesNo) {
-        Print(box);
-        return BoxAnswer::Ok;
+void TerminalUi::ShowMessageBox(MessageBox box, AnswerHandler answer, StillWanted wanted) {
+    const std::string shown = "[" + ForTerminal(box.caption) + "] " + ForTerminal(box.text);
+    if (box.buttons != BoxButtons::YesNo) {
+        Print(shown);
+        if (answer) answer(BoxAnswer::Ok);
+        return;
     }
-    std::unique_lock lock(questionMutex_);
-    answered_.wait(lock, [this] { return !asking_; });  // one question at a time
-    if (answers_ != Answers::Ask || inputEnded_) {
-        const bool yes = answers_ == Answers::Accept;
-        Print(box + (yes ? " -> yes" : " -> no"));
-        return yes ? BoxAnswer::Yes : BoxAnswer::No;
+    {
+        std::lock_guard lock(questionMutex_);
+        if (answers_ == Answers::Ask && !inputEnded_) {
+            questions_.push_back({shown, std::move(answer), std::move(wanted)});
+            if (!prompting_) PromptNext();
+            return;
+        }
     }
-    asking_ = true;  // the next typed line answers it
-    answer_.reset();
-    Print(box + " (y/n)");
-    answered_.wait(lock, [this] { return answer_.has_value(); });
-    const bool yes = *answer_;
-    asking_ = false;
-    answer_.reset();
-    answered_.notify_all();
-    return yes ? BoxAnswer::Yes : BoxAnswer::No;
+    const bool yes = answers_ == Answers::Accept;
+    Print(shown + (yes ? " -> yes" : " -> no"));
+    if (answer) answer(yes ? BoxAnswer::Yes : BoxAnswer::No);
+}
+
+void TerminalUi::PromptNext() {
+    while (!questions_.empty() && questions_.front().wanted && !questions_.front().wanted()) questions_.pop_front();
+    prompting_ = !questions_.empty();
+    if (prompting_) Print(questions_.front().prompt + " (y/n) -- waiting for your answer");
 }
 
 bool TerminalUi::TakeAnswer(const std::string& line) {
-    std::lock_guard lock(questionMutex_);
-    if (!asking_ || answer_) return false;
-    answer_ = !line.empty() && (line[0] == 'y' || line[0] == 'Y');
-    answered_.notify_all();
+    AnswerHandler answer;
+    {
+        std::lock_guard lock(questionMutex_);
+        if (!prompting_) return false;
+        if (questions_.front().wanted && !questions_.front().wanted()) {
+            Print("[orvel-cli] that caller has gone; the question is dropped");
+            questions_.pop_front();
+            PromptNext();
+            return true;
+        }
+        answer = std::move(questions_.front().answer);
+        questions_.pop_front();
+        PromptNext();
+    }
+    if (answer) answer(!line.empty() && (line[0] == 'y' || line[0] == 'Y') ? BoxAnswer::Yes : BoxAnswer::No);
     return true;
 }
 
 void TerminalUi::EndOfInput() {
-    std::lock_guard lock(questionMutex_);
-    inputEnded_ = true;
-    if (asking_ && !answer_) answer_ = false;
-    answered_.notify_all();
+    std::deque<Question> unanswered;
+    {
+        std::lock_guard lock(questionMutex_);
+        inputEnded_ = true;
+        prompting_ = false;
+        unanswered.swap(questions_);
+    }
+    for (Question& q : unanswered)
+        if (q.answer) q.answer(BoxAnswer::No);
 }
 
 }  // namespace orvel::cli

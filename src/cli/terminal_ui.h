@@ -1,6 +1,6 @@
 #pragma once
 
-#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -14,15 +14,15 @@ namespace orvel::cli {
 enum class Answers { Ask, Accept, Decline };
 
 // The chat in a terminal: every new line of the message buffer is printed as it arrives, boxes
-// as "[caption] text", and Yes/No questions are answered by the options or by the next line
-// typed.
+// as "[caption] text", and Yes/No questions are answered by the options or, one at a time in
+// the order asked, by the next line typed.
 class TerminalUi : public UserInterface {
 public:
     TerminalUi(std::ostream& out, Answers answers) : out_(out), answers_(answers) {}
 
     void Attach(const MessageBuffer& messages) { messages_ = &messages; }
 
-    BoxAnswer ShowMessageBox(std::string_view text, std::string_view caption, BoxIcon icon, BoxButtons buttons) override;
+    void ShowMessageBox(MessageBox box, AnswerHandler answer, StillWanted wanted) override;
     void MessagesAdded() override;
     void ListsChanged() override {}
     void SetActivityLamp(bool) override {}
@@ -40,12 +40,19 @@ private:
     const MessageBuffer* messages_ = nullptr;
     std::uint32_t printed_ = 0;
 
+    struct Question {
+        std::string prompt;
+        AnswerHandler answer;
+        StillWanted wanted;
+    };
+    // Shows the oldest question still wanted; the caller holds questionMutex_.
+    void PromptNext();
+
     std::mutex questionMutex_;
-    std::condition_variable answered_;
     Answers answers_;
-    bool asking_ = false;
     bool inputEnded_ = false;
-    std::optional<bool> answer_;
+    std::deque<Question> questions_;  // the front one is on the screen
+    bool prompting_ = false;
 };
 
 // cp932 text for the terminal: UTF-8, CR LF as a line break.

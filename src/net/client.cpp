@@ -1,215 +1,331 @@
 #include "net/client.h"
 
+#include <asio/connect.hpp>
+#include <future>
+
+#include "net/connection.h"
 #include "net/handshake.h"
 #include "net/texts.h"
 
 namespace orvel {
 namespace {
 
-MessageReader::Deadline After(Millis timeout) { return std::chrono::steady_clock::now() + timeout; }
+// Write tags: what a failed write means.
+enum Tag { NoResponseTag = 1, ConfirmationTag, ChatTag, LeaveTag };
 
-std::string_view Bytes(const MessageBytes& buffer, std::size_t length) {
-    return {reinterpret_cast<const char*>(buffer.data()), length};
-}
+SteadyTime Now() { return std::chrono::steady_clock::now(); }
 
 }  // namespace
 
-Client::Client(OrvelState& state) : state_(state) {}
+// The attempt and the session, on the network thread.
+class ClientCore : public std::enable_shared_from_this<ClientCore> {
+public:
+    ClientCore(OrvelState& state, asio::io_context& context) : state_(state), context_(context), connectTimer_(context) {}
 
-Client::~Client() {
-    if (connection_) connection_->Shutdown();
-    if (thread_.joinable()) thread_.join();
-}
+    std::atomic<bool> open{false};
+    Millis connectTimeout{};
+    Millis replyTimeout{};
 
-bool Client::Fail(std::string_view utf8Line) {
-    AppendSystemLine(state_, Text(utf8Line));
-    return false;
-}
+    void Connect(const std::string& address, std::function<void(bool)> done) {
+        if (open || done_) return done(false);
+        done_ = std::move(done);
+        std::error_code error;
+        const asio::ip::address_v4 ip = asio::ip::make_address_v4(address, error);
+        if (error) return NotFound();
+        socket_.emplace(context_);
+        connectTimer_.expires_after(connectTimeout);
+        connectTimer_.async_wait([weak = weak_from_this()](const std::error_code& error) {
+            if (auto self = weak.lock(); self && !error && self->socket_) self->socket_->close();
+        });
+        socket_->async_connect({ip, state_.port}, [weak = weak_from_this()](const std::error_code& error) {
+            auto self = weak.lock();
+            if (!self || !self->done_ || !self->socket_) return;
+            self->connectTimer_.cancel();
+            if (error) return self->NotFound();
+            self->Admission();
+        });
+    }
 
-bool Client::NoResponse() { return Fail("\r\n******　サーバの応答がありません。 ******\r\n"); }
+    void Cancel() {
+        if (!done_) return;
+        if (socket_) socket_->close();
+        socket_.reset();
+        if (connection_) connection_->Close();
+        connection_.reset();
+        Finish(false);
+    }
 
-bool Client::ConnectToServer(const std::string& address) {
-    if (open_) return false;
-    if (thread_.joinable()) thread_.join();  // the last session's thread has ended
-    std::optional<Socket> socket = Socket::Connect(address, state_.port, connectTimeout);
-    if (!socket) {
-        state_.ui.ShowMessageBox(Text("接続先が見つかりません"), Text("接続エラー"), BoxIcon::Error, BoxButtons::Ok);
+    void Send(const std::string& line) {
+        if (!open) return;
+        connection_->Send(MakeChatMessage(line, connection_->Keys(), connection_->SendingShuffler()), ChatTag);
+    }
+
+    // The user's disconnect command, or a broken connection.
+    void Disconnect() {
+        if (!open.exchange(false)) return;
+        connection_->Send(ControlMessage(kind::Leave), LeaveTag);
+        connection_->CloseWhenSent();
+        {
+            std::lock_guard lock(state_.sessionMutex);
+            state_.connectedCount = 0;
+            state_.participantNames = ParticipantNames{};
+            if (state_.serverEntry >= 0) state_.addressBook.book.Entry(state_.serverEntry).online = 0;
+        }
+        AppendSystemLine(state_, Text("\r\n******　切断されました。 ******\r\n\r\n"));
+        state_.ui.ListsChanged();
+    }
+
+    void Shutdown() {
+        Cancel();
+        if (connection_) connection_->Close();
+        open = false;
+    }
+
+private:
+    void Finish(bool connected) {
+        auto done = std::move(done_);
+        done_ = nullptr;
+        done(connected);
+    }
+
+    void NotFound() {
+        socket_.reset();
+        state_.ui.ShowMessageBox({Text("接続先が見つかりません"), Text("接続エラー"), BoxIcon::Error, BoxButtons::Ok});
+        Finish(false);
+    }
+
+    bool Fail(std::string_view utf8Line) {
+        if (!done_) return false;
+        AppendSystemLine(state_, Text(utf8Line));
+        connection_->Close();
+        connection_.reset();
+        Finish(false);
         return false;
     }
-    auto connection = std::make_shared<Connection>(std::move(*socket));
-    if (!Admission(*connection)) return false;
-    {
-        std::lock_guard lock(state_.sessionMutex);
-        AddressBookEntry& server = state_.addressBook.book.Entry(state_.serverEntry);
-        connection->SetKeys({server.sessionKey1, server.sessionKey2});
-        server.socket = connection->Descriptor();
-        server.online = 1;
-        state_.connectedCount = 1;
+    void NoResponse() { Fail("\r\n******　サーバの応答がありません。 ******\r\n"); }
+
+    using Step = void (ClientCore::*)(ReadStatus, const std::string&);
+    void Read(Expect expect, Step step) {
+        connection_->Read(expect, Now() + replyTimeout, [weak = weak_from_this(), step](ReadStatus status, std::string& message) {
+            if (auto self = weak.lock(); self && self->done_) ((*self).*step)(status, message);
+        });
     }
-    connection_ = connection;
-    open_ = true;
-    thread_ = std::thread([this, connection] { ClientReceiveThread(); });
-    state_.ui.MessagesAdded();
-    return true;
-}
 
-bool Client::Admission(Connection& connection) {
-    std::string reply;
-    if (connection.Reader().Reply(reply, After(replyTimeout)) != ReadStatus::Message) return NoResponse();
-    if (reply[0] != kind::Accept) return Fail("\r\n******　接続数が最大数に達しているため接続できません ******\r\n");
-    if (!(state_.guestLogin ? GuestLogin(connection) : NormalLogin(connection))) return false;
-    std::string list;
-    if (connection.Reader().Text(list, After(replyTimeout)) != ReadStatus::Message)
-        return Fail("\r\n******　オンラインユーザーリストの受信に失敗しました ******\r\n");
-    ParticipantNames names;
-    if (!ReadUserList(list, names)) return Fail("\r\n******　オンラインユーザーリストの生成に失敗しました ******\r\n");
-    {
-        std::lock_guard lock(state_.sessionMutex);
-        state_.participantNames = names;
+    void Admission() {
+        ConfigureSessionSocket(*socket_);
+        connection_ = std::make_shared<Connection>(std::move(*socket_));
+        socket_.reset();
+        connection_->OnWriteFailure([weak = weak_from_this()](int tag) {
+            if (auto self = weak.lock()) self->WriteFailed(tag);
+        });
+        connection_->Start();
+        Read(Expect::Reply, &ClientCore::OnRoomAnswer);
     }
-    state_.ui.ListsChanged();
-    if (!connection.Send(ControlMessage(kind::Accept))) return NoResponse();
-    return true;
-}
 
-bool Client::GuestLogin(Connection& connection) {
-    const auto request = BuildGuestRequest(state_, state_.guestName, state_.guestPassphrase);
-    if (!request) return false;  // the full address book has been reported
-    std::string reply;
-    if (!connection.Send(*request + '\0') || connection.Reader().Reply(reply, After(replyTimeout)) != ReadStatus::Message)
-        return NoResponse();
-    if (reply[0] == kind::Refuse)
-        return Fail("\r\n******　ゲストログインに失敗しました。サーバがゲスト接続を受け入れない設定になっている可能性があります。または合い言葉が間違っていませんか？もう一度接続を試みてください。******\r\n");
-    return true;
-}
-
-bool Client::NormalLogin(Connection& connection) {
-    MessageBytes request{};
-    const std::string text = BuildLoginRequest(state_);
-    std::copy(text.begin(), text.end(), request.begin());
-    ShuffleLoginRequest(request, ShuffleDirection::Forward);
-    std::string reply;
-    if (!connection.Send(Bytes(request, text.size() + 1)) ||
-        connection.Reader().Reply(reply, After(replyTimeout)) != ReadStatus::Message)
-        return NoResponse();
-    if (reply[0] == kind::Refuse) return Fail("\r\n******　認証に失敗しました。もう一度接続を試みてください。******\r\n");
-
-    // A challenge that does not arrive leaves the buffer zeroed, and the check below fails.
-    MessageBytes challenge{};
-    std::string received;
-    if (connection.Reader().Text(received, After(replyTimeout)) == ReadStatus::Message)
-        std::copy_n(received.begin(), std::min(received.size(), challenge.size()), challenge.begin());
-    ShuffleChallenge(challenge, state_.addressBook.book.Entry(state_.serverEntry).SecretKey(), ShuffleDirection::Backward);
-    if (!CheckChallenge(state_, challenge)) {
-        if (!connection.Send(ControlMessage(kind::Refuse))) return NoResponse();
-        return Fail("\r\n******　認証に失敗しました。認証エラー：認証に失敗しました。接続先の人の名前の選択が間違えていませんか？もう一度接続を試みてください。 ******\r\n");
+    void OnRoomAnswer(ReadStatus status, const std::string& reply) {
+        if (status != ReadStatus::Message) return NoResponse();
+        if (reply[0] != kind::Accept) return void(Fail("\r\n******　接続数が最大数に達しているため接続できません ******\r\n"));
+        if (state_.guestLogin) return GuestLogin();
+        MessageBytes request{};
+        const std::string text = BuildLoginRequest(state_);
+        std::copy(text.begin(), text.end(), request.begin());
+        ShuffleLoginRequest(request, ShuffleDirection::Forward);
+        connection_->Send(std::string(reinterpret_cast<const char*>(request.data()), text.size() + 1), NoResponseTag);
+        Read(Expect::Reply, &ClientCore::OnLoginAnswer);
     }
-    if (!connection.Send(ControlMessage(kind::Accept))) return NoResponse();
-    const auto proof = BuildKeyConfirmation(state_);
-    if (!connection.Send(std::string_view(reinterpret_cast<const char*>(proof.data()), proof.size())))
-        return Fail("\r\n******　サーバの応答がありません ******\r\n");
-    // A missing answer reads as acceptance here; the user list that follows then fails.
-    if (connection.Reader().Reply(reply, After(replyTimeout)) == ReadStatus::Message && reply[0] == kind::Refuse)
-        return Fail("\r\n******　認証に失敗しました。もう一度接続を試みてください。 ******\r\n");
-    return true;
-}
 
-void Client::ClientReceiveThread() {
-    std::shared_ptr<Connection> connection = connection_;
-    std::string message;
-    for (;;) {
-        state_.ui.SetActivityLamp(false);
-        const ReadStatus status = connection->Reader().Session(message);
-        state_.ui.SetActivityLamp(true);
-        if (status != ReadStatus::Message) {
-            DisconnectFromServer();
-            return;
+    void GuestLogin() {
+        const auto request = BuildGuestRequest(state_, state_.guestName, state_.guestPassphrase);
+        if (!request) {  // the full address book has been reported
+            connection_->Close();
+            return Finish(false);
         }
+        connection_->Send(*request + '\0', NoResponseTag);
+        Read(Expect::Reply, &ClientCore::OnGuestAnswer);
+    }
+
+    void OnGuestAnswer(ReadStatus status, const std::string& reply) {
+        if (status != ReadStatus::Message) return NoResponse();
+        if (reply[0] == kind::Refuse)
+            return void(Fail("\r\n******　ゲストログインに失敗しました。サーバがゲスト接続を受け入れない設定になっている可能性があります。または合い言葉が間違っていませんか？もう一度接続を試みてください。******\r\n"));
+        Read(Expect::Text, &ClientCore::OnUserList);
+    }
+
+    void OnLoginAnswer(ReadStatus status, const std::string& reply) {
+        if (status != ReadStatus::Message) return NoResponse();
+        if (reply[0] == kind::Refuse) return void(Fail("\r\n******　認証に失敗しました。もう一度接続を試みてください。******\r\n"));
+        Read(Expect::Text, &ClientCore::OnChallenge);
+    }
+
+    void OnChallenge(ReadStatus status, const std::string& received) {
+        // A challenge that does not arrive leaves the buffer zeroed, and the check fails.
+        MessageBytes challenge{};
+        if (status == ReadStatus::Message) std::copy_n(received.begin(), std::min(received.size(), challenge.size()), challenge.begin());
+        ShuffleChallenge(challenge, ServerKey(), ShuffleDirection::Backward);
+        if (!CheckChallenge(state_, challenge)) {
+            connection_->Send(ControlMessage(kind::Refuse), NoResponseTag);
+            return void(Fail("\r\n******　認証に失敗しました。認証エラー：認証に失敗しました。接続先の人の名前の選択が間違えていませんか？もう一度接続を試みてください。 ******\r\n"));
+        }
+        connection_->Send(ControlMessage(kind::Accept), NoResponseTag);
+        const auto proof = BuildKeyConfirmation(state_);
+        connection_->Send(std::string(reinterpret_cast<const char*>(proof.data()), proof.size()), ConfirmationTag);
+        Read(Expect::Reply, &ClientCore::OnConfirmationAnswer);
+    }
+
+    void OnConfirmationAnswer(ReadStatus status, const std::string& reply) {
+        // A missing answer reads as acceptance here; the user list that follows then fails.
+        if (status == ReadStatus::Message && reply[0] == kind::Refuse)
+            return void(Fail("\r\n******　認証に失敗しました。もう一度接続を試みてください。 ******\r\n"));
+        Read(Expect::Text, &ClientCore::OnUserList);
+    }
+
+    void OnUserList(ReadStatus status, const std::string& list) {
+        if (status != ReadStatus::Message) return void(Fail("\r\n******　オンラインユーザーリストの受信に失敗しました ******\r\n"));
+        ParticipantNames names;
+        if (!ReadUserList(list, names)) return void(Fail("\r\n******　オンラインユーザーリストの生成に失敗しました ******\r\n"));
+        {
+            std::lock_guard lock(state_.sessionMutex);
+            state_.participantNames = names;
+        }
+        state_.ui.ListsChanged();
+        connection_->Send(ControlMessage(kind::Accept), NoResponseTag);
+        {
+            std::lock_guard lock(state_.sessionMutex);
+            AddressBookEntry& server = state_.addressBook.book.Entry(state_.serverEntry);
+            connection_->SetKeys({server.sessionKey1, server.sessionKey2});
+            server.online = 1;
+            state_.connectedCount = 1;
+        }
+        open = true;
+        ReadSession();
+        state_.ui.MessagesAdded();
+        Finish(true);
+    }
+
+    Key ServerKey() {
+        std::lock_guard lock(state_.sessionMutex);
+        return state_.addressBook.book.Entry(state_.serverEntry).SecretKey();
+    }
+
+    void WriteFailed(int tag) {
+        if (done_) return NoResponse();  // the attempt
+        if (tag == ConfirmationTag) return void(Fail("\r\n******　サーバの応答がありません ******\r\n"));
+        if (tag == ChatTag)
+            Tell(state_, "送信バッファにチャットメッセージを見付けましたが送信できませんでした。", "クライアント");
+        else if (tag == LeaveTag)
+            Tell(state_, "送信バッファに切断要求メッセージを \r\n 見付けましたが送信できませんでした。", "クライアント");
+    }
+
+    void ReadSession() {
+        state_.ui.SetActivityLamp(false);
+        connection_->Read(Expect::Session, std::nullopt, [weak = weak_from_this(), connection = std::weak_ptr(connection_)](ReadStatus status, std::string& message) {
+            auto self = weak.lock();
+            if (self && self->open && connection.lock() == self->connection_) self->OnMessage(status, message);
+        });
+    }
+
+    void OnMessage(ReadStatus status, std::string& message) {
+        state_.ui.SetActivityLamp(true);
+        if (status != ReadStatus::Message) return Disconnect();
         switch (message[0]) {
             case kind::Chat:
-                if (auto line = ReadChatMessage(message, connection->Keys(), connection->ReceivingShuffler()))
-                    AppendSystemLine(state_, *line);
+                if (auto line = ReadChatMessage(message, connection_->Keys(), connection_->ReceivingShuffler())) AppendSystemLine(state_, *line);
                 break;
             case kind::UserList: {
                 ParticipantNames names;
                 if (ReadUserList(message, names)) {
                     std::lock_guard lock(state_.sessionMutex);
                     state_.participantNames = names;
+                } else {
+                    Tell(state_, "アクティブユーザーリストの生成に失敗しました", "エラー");
                 }
                 state_.ui.ListsChanged();
                 break;
             }
             case kind::Reserved: break;
-            case kind::Leave: EndSessionByServer(1); return;
-            case kind::Removal: EndSessionByServer(2); return;
+            case kind::Leave: return EndSessionByServer(1);
+            case kind::Removal: return EndSessionByServer(2);
             default:
-                state_.ui.ShowMessageBox(Text("サーバから規定外のへんな信号を受信しました。盗聴者を試みてる人がいる可能性があります。"),
-                                         Text("厳重注意！！"), BoxIcon::Exclamation, BoxButtons::Ok);
+                Tell(state_, "サーバから規定外のへんな信号を受信しました。盗聴者を試みてる人がいる可能性があります。", "厳重注意！！",
+                     BoxIcon::Exclamation);
         }
+        ReadSession();
     }
+
+    // The server ended it: reason 1 its leave request, 2 its removal notice.
+    void EndSessionByServer(int reason) {
+        if (!open.exchange(false)) return;
+        if (reason == 2) AppendSystemLine(state_, Text("\r\n******　サーバからあなたに切断要求があったため切断します。 ******\r\n"));
+        connection_->Close();
+        {
+            std::lock_guard lock(state_.sessionMutex);
+            if (state_.serverEntry >= 0) {
+                AddressBookEntry& server = state_.addressBook.book.Entry(state_.serverEntry);
+                server.online = 0;
+                server.sessionKey1 = Key{};
+                server.sessionKey2 = Key{};
+            }
+            state_.serverEntry = -1;
+            state_.connectedCount = 0;
+            state_.participantNames = ParticipantNames{};
+        }
+        AppendSystemLine(state_, Text("\r\n******　サーバにより切断されました。 ******\r\n\r\n"));
+        state_.ui.ListsChanged();
+    }
+
+    OrvelState& state_;
+    asio::io_context& context_;
+    asio::steady_timer connectTimer_;
+    std::optional<asio::ip::tcp::socket> socket_;
+    std::shared_ptr<Connection> connection_;
+    std::function<void(bool)> done_;
+};
+
+Client::Client(OrvelState& state, NetworkThread& network)
+    : state_(state), network_(network), core_(std::make_shared<ClientCore>(state, network.Context())) {}
+
+Client::~Client() { Stop(); }
+
+void Client::Connect(const std::string& address, std::function<void(bool)> done) {
+    state_.PublishSettings();
+    network_.Post([core = core_, address, done = std::move(done), connect = connectTimeout, reply = replyTimeout]() mutable {
+        core->connectTimeout = connect;
+        core->replyTimeout = reply;
+        core->Connect(address, std::move(done));
+    });
 }
 
-int Client::SendLine(std::string_view line) {
-    if (!open_) return -2;
+void Client::CancelConnect() {
+    network_.Post([core = core_] { core->Cancel(); });
+}
+
+bool Client::ConnectToServer(const std::string& address) {
+    auto outcome = std::make_shared<std::promise<bool>>();
+    Connect(address, [outcome](bool connected) { outcome->set_value(connected); });
+    return outcome->get_future().get();
+}
+
+int Client::SendLine(std::string line) {
+    if (!core_->open) return -2;
     if (line.empty()) {
-        state_.ui.ShowMessageBox(Text("送信するデータがありませんでした。"), Text("クライアント"), BoxIcon::None, BoxButtons::Ok);
+        Tell(state_, "送信するデータがありませんでした。", "クライアント");
         return 0;
     }
-    bool sent = false;
-    {
-        SendBuffer::Claim claim = state_.sendBuffer.Take();
-        claim.Text() = line;
-        sent = connection_->Send(MakeChatMessage(line, connection_->Keys(), connection_->SendingShuffler()));
-    }
-    if (!sent)
-        state_.ui.ShowMessageBox(Text("送信バッファにチャットメッセージを見付けましたが送信できませんでした。"), Text("クライアント"),
-                                 BoxIcon::None, BoxButtons::Ok);
+    network_.Post([core = core_, line = std::move(line)] { core->Send(line); });
     state_.ui.MessagesAdded();
     return 1;
 }
 
 int Client::DisconnectFromServer() {
-    if (!open_.exchange(false)) return -1;
-    bool sent = false;
-    {
-        SendBuffer::Claim claim = state_.sendBuffer.Take();
-        claim.Text() = "s";
-        sent = connection_->Send(ControlMessage(kind::Leave));
-    }
-    if (!sent)
-        state_.ui.ShowMessageBox(Text("送信バッファに切断要求メッセージを \r\n 見付けましたが送信できませんでした。"), Text("クライアント"),
-                                 BoxIcon::None, BoxButtons::Ok);
-    connection_->Shutdown();
-    {
-        std::lock_guard lock(state_.sessionMutex);
-        state_.connectedCount = 0;
-        state_.participantNames = ParticipantNames{};
-        if (state_.serverEntry >= 0) state_.addressBook.book.Entry(state_.serverEntry).online = 0;
-    }
-    AppendSystemLine(state_, Text("\r\n******　切断されました。 ******\r\n\r\n"));
-    state_.ui.ListsChanged();
+    if (!core_->open) return -1;
+    network_.Run([core = core_] { core->Disconnect(); });
     return 0;
 }
 
-int Client::EndSessionByServer(int reason) {
-    if (!open_.exchange(false)) return -1;
-    if (reason == 2) AppendSystemLine(state_, Text("\r\n******　サーバからあなたに切断要求があったため切断します。 ******\r\n"));
-    connection_->Shutdown();
-    {
-        std::lock_guard lock(state_.sessionMutex);
-        if (state_.serverEntry >= 0) {
-            AddressBookEntry& server = state_.addressBook.book.Entry(state_.serverEntry);
-            server.online = 0;
-            server.sessionKey1 = Key{};
-            server.sessionKey2 = Key{};
-        }
-        state_.serverEntry = -1;
-        state_.connectedCount = 0;
-        state_.participantNames = ParticipantNames{};
-    }
-    AppendSystemLine(state_, Text("\r\n******　サーバにより切断されました。 ******\r\n\r\n"));
-    state_.ui.ListsChanged();
-    return 0;
+bool Client::Connected() const { return core_->open; }
+
+void Client::Stop() {
+    network_.Run([core = core_] { core->Shutdown(); });
 }
 
 }  // namespace orvel

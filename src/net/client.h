@@ -1,52 +1,52 @@
 #pragma once
 
-#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "net/connection.h"
+#include "net/network_thread.h"
 #include "net/state.h"
 
 namespace orvel {
 
-// Client mode: at most one session with one server.
+class ClientCore;
+
+// Client mode: at most one session with one server, run on the network thread. Every call
+// returns at once.
 class Client {
 public:
-    explicit Client(OrvelState& state);
+    Client(OrvelState& state, NetworkThread& network);
     ~Client();
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
     // The client half of the admission, to the state's port at `address`. Uses the state's
     // server entry for a normal login, or its guest name and passphrase when guestLogin is set.
-    // Every failure leaves its line in the chat (or its box) and returns false.
+    // Every failure leaves its line in the chat (or its box); `done` learns the outcome on the
+    // network thread.
+    void Connect(const std::string& address, std::function<void(bool connected)> done);
+    // Ends a running attempt at once, without a line or a box; its `done` gets false.
+    void CancelConnect();
+    // Connect() and wait for the outcome; never on the network thread.
     bool ConnectToServer(const std::string& address);
 
     // A chat line to the server: -2 without a session, 0 for an empty line, else 1.
-    int SendLine(std::string_view line);
-    // Ends the session from this side: -1 when none was open, else 0.
+    int SendLine(std::string line);
+    // Ends the session from this side with the leave request: -1 when none was open, else 0.
     int DisconnectFromServer();
-    // The server ended it: reason 1 its leave request, 2 its removal notice.
-    int EndSessionByServer(int reason);
-    bool Connected() const { return open_; }
+    bool Connected() const;
+    // Ends the attempt or the session at once; the destructor does it too.
+    void Stop();
 
     Millis connectTimeout = Millis(10000);
     // Long enough for the server user to answer the admission question.
     Millis replyTimeout = Millis(120000);
 
 private:
-    bool Admission(Connection& connection);
-    bool NormalLogin(Connection& connection);
-    bool GuestLogin(Connection& connection);
-    bool Fail(std::string_view utf8Line);
-    bool NoResponse();
-    void ClientReceiveThread();
-
     OrvelState& state_;
-    std::shared_ptr<Connection> connection_;
-    std::thread thread_;
-    std::atomic<bool> open_{false};
+    NetworkThread& network_;
+    std::shared_ptr<ClientCore> core_;
 };
 
 }  // namespace orvel

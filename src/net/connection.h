@@ -1,53 +1,115 @@
 #pragma once
 
-#include <mutex>
+#include <array>
+#include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
-#include <string_view>
+#include <string>
 
 #include "cipher/shuffle.h"
 #include "net/message_reader.h"
-#include "net/socket.h"
 #include "net/wire.h"
 
 namespace orvel {
 
-// One peer's TCP connection with its reader and, once logged in, its session keys. The socket is
-// closed only when the last holder lets go, after the receiving thread has ended; until then
-// others end the connection with Shutdown(), which wakes that thread.
-class Connection {
+using Millis = std::chrono::milliseconds;
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+// One peer's TCP connection on the network thread: it reads all the time and hands out whole
+// messages as its owner asks for them, and writes a queue of whole messages, each by its own
+// write (old peers read one receive as one message). After Close() it calls nobody back.
+class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    explicit Connection(Socket socket) : socket_(std::move(socket)), source_(socket_), reader_(source_) {}
+    using ReadHandler = std::function<void(ReadStatus status, std::string& message)>;
+
+    explicit Connection(asio::ip::tcp::socket socket);
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // One whole message in one send; senders on other threads wait their turn.
-    bool Send(std::string_view message) {
-        std::lock_guard lock(sendMutex_);
-        return socket_.Send({reinterpret_cast<const std::uint8_t*>(message.data()), message.size()});
-    }
-    MessageReader& Reader() { return reader_; }
-    void Shutdown() { socket_.Shutdown(); }
-    int Descriptor() const { return socket_.Descriptor(); }
+    // Starts reading; once, right after the connection is held by a shared_ptr.
+    void Start();
 
-    // Set before the connection is shared; then only read, or used under the send buffer.
+    // The next message of `expect`, given to `done` later on the network thread; at `deadline`
+    // the wait ends with TimedOut. One read is asked for at a time.
+    void Read(Expect expect, std::optional<SteadyTime> deadline, ReadHandler done);
+    // Called once when the peer goes away while no read is asked for.
+    void WatchForClose(std::function<void()> gone);
+
+    // Writes one whole message now, or queues what the kernel cannot take yet. A failed write
+    // drops the queue and reports the failed message's tag once; later messages are dropped.
+    void Send(std::string message, int tag = 0);
+    void OnWriteFailure(std::function<void(int tag)> failed) { writeFailed_ = std::move(failed); }
+    std::size_t QueuedBytes() const { return queuedBytes_; }
+    std::size_t QueuedMessages() const { return queue_.size(); }
+    int OldestQueuedTag() const { return queue_.empty() ? 0 : queue_.front().tag; }
+    // A write has waited longer than `limit` without any progress.
+    bool Stalled(SteadyTime now, Millis limit) const { return !queue_.empty() && now - lastProgress_ > limit; }
+
+    // Writes what is queued, then ends the connection in order; the peer reads every message
+    // and then the end.
+    void CloseWhenSent();
+    void Close();
+    bool IsOpen() const { return socket_.is_open() && !closing_; }
+
     void SetKeys(const SessionKeys& keys) {
         keys_ = keys;
         sending_.emplace(keys.serverKey);
         receiving_.emplace(keys.serverKey);
     }
     const SessionKeys& Keys() const { return keys_; }
-    // Sending happens under the send buffer, receiving on the connection's own thread.
     Shuffler& SendingShuffler() { return *sending_; }
     Shuffler& ReceivingShuffler() { return *receiving_; }
 
 private:
-    Socket socket_;
-    SocketSource source_;
+    struct Outgoing {
+        std::string bytes;
+        int tag;
+    };
+
+    void ReadMore();
+    void Deliver();
+    void Finish(ReadStatus status, std::string& message);
+    // False (and the failure reported) when the connection is broken.
+    bool WriteNow(std::string_view bytes, int tag, std::size_t& written);
+    void AwaitWritable();
+    void Flush();
+    bool FailWrite(int tag);
+    void ShutdownSending();
+
+    asio::ip::tcp::socket socket_;
+    std::array<char, 4096> chunk_{};
     MessageReader reader_;
-    std::mutex sendMutex_;
+    bool peerClosed_ = false;
+    bool broken_ = false;
+    bool delivering_ = false;
+
+    Expect expect_ = Expect::Session;
+    ReadHandler handler_;
+    std::uint64_t readNumber_ = 0;
+    asio::steady_timer deadline_;
+    asio::steady_timer pause_;
+    std::function<void()> gone_;
+
+    std::deque<Outgoing> queue_;
+    std::size_t queuedBytes_ = 0;
+    bool writing_ = false;
+    bool writeFailedOnce_ = false;
+    SteadyTime lastProgress_{};
+    std::function<void(int)> writeFailed_;
+    bool closing_ = false;
+    asio::steady_timer closeTimer_;
+
     SessionKeys keys_{};
     std::optional<Shuffler> sending_;
     std::optional<Shuffler> receiving_;
 };
+
+// TCP_NODELAY, a bounded kernel send buffer, and keepalive probes that end a connection whose
+// peer has vanished within about two minutes.
+void ConfigureSessionSocket(asio::ip::tcp::socket& socket);
 
 }  // namespace orvel

@@ -62,9 +62,19 @@ void ShuffleChallenge(MessageBytes& message, const Key& key, ShuffleDirection di
     ShuffleBytes(std::span(message).subspan(1, 7), key, direction);
 }
 
+namespace {
+
+Key DrawKey(OrvelState& state, int slot) {
+    std::lock_guard lock(state.randomMutex);
+    return GenerateSessionKey(state.random, slot, state.clock);
+}
+
+}  // namespace
+
 std::string BuildLoginRequest(OrvelState& state) {
-    const Key generated = GenerateSessionKey(state.random, state.serverEntry, state.clock);
-    const Key ownKey = state.settings.record.Get(field::ownKey);
+    const Key generated = DrawKey(state, state.serverEntry);
+    const SettingsRecord settings = state.Settings();
+    const Key ownKey = settings.Get(field::ownKey);
     {
         std::lock_guard lock(state.sessionMutex);
         EntryAt(state, state.serverEntry).sessionKey1 = generated;
@@ -76,7 +86,7 @@ std::string BuildLoginRequest(OrvelState& state) {
         field.back() = ' ';
         field.push_back('\x10');
     }
-    return std::string(1, kind::Login) + field + "\n" + state.settings.record.Get(field::handleName);
+    return std::string(1, kind::Login) + field + "\n" + settings.Get(field::handleName);
 }
 
 bool CheckChallenge(OrvelState& state, const MessageBytes& challenge) {
@@ -94,7 +104,7 @@ std::array<std::uint8_t, KeyConfirmationSize> BuildKeyConfirmation(OrvelState& s
 }
 
 std::optional<std::string> BuildGuestRequest(OrvelState& state, std::string_view name, std::string_view passphrase) {
-    const Key generated = GenerateSessionKey(state.random, GuestSlot, state.clock);
+    const Key generated = DrawKey(state, GuestSlot);
     const std::string keyText = TextOf(generated);
     const int entry = AddGuestEntry(state, name, keyText);
     if (entry < 0) return std::nullopt;
@@ -124,12 +134,12 @@ int CheckLoginRequest(OrvelState& state, std::string_view request) {
 }
 
 std::string BuildChallenge(OrvelState& state, int entry) {
-    const Key generated = GenerateSessionKey(state.random, entry, state.clock);
+    const Key generated = DrawKey(state, entry);
     {
         std::lock_guard lock(state.sessionMutex);
         EntryAt(state, entry).sessionKey2 = generated;
     }
-    const std::string field = SealKeyField(MaskKey(state.settings.record.Get(field::ownKey), generated), ServerKeyLayers());
+    const std::string field = SealKeyField(MaskKey(state.Settings().Get(field::ownKey), generated), ServerKeyLayers());
     return std::string(1, kind::Login) + std::string(AsText(std::string_view(field)));
 }
 
@@ -140,23 +150,27 @@ bool CheckKeyConfirmation(OrvelState& state, std::span<const std::uint8_t> confi
     return std::equal(expected.begin(), expected.end(), confirmation.begin());
 }
 
-int CheckGuestRequest(OrvelState& state, std::string_view request) {
+std::optional<GuestRequest> ParseGuestRequest(std::string_view request) {
     const std::string_view message = AsText(request);
     const std::size_t first = message.find('\n');
     if (message.empty() || message[0] != kind::Guest || first == std::string_view::npos || first == message.rfind('\n'))
-        return -1;
-    const std::string_view name = message.substr(1, first - 1);
-    const std::string_view fields = message.substr(first + 1);
-    if (name.empty() || name.size() > NameMaxBytes || fields.size() > SealedPassphraseMax + 1 + KeyFieldMax) return -1;
-    if (state.settings.record.Get(field::autoAccept) == 0 && !AskToAdmit(state, name, true)) return -1;
+        return std::nullopt;
+    GuestRequest parsed{std::string(message.substr(1, first - 1)), std::string(message.substr(first + 1))};
+    if (parsed.name.empty() || parsed.name.size() > NameMaxBytes || parsed.fields.size() > SealedPassphraseMax + 1 + KeyFieldMax)
+        return std::nullopt;
+    return parsed;
+}
+
+int AcceptGuest(OrvelState& state, const GuestRequest& request) {
     // Sealed bytes may hold line feeds too, so every split is tried, not just the last.
-    const std::string expected = state.settings.record.Get(field::guestPassphrase);
+    const std::string_view fields = request.fields;
+    const std::string expected = state.Settings().Get(field::guestPassphrase);
     for (std::size_t split = fields.rfind('\n'); split != std::string_view::npos;
          split = split == 0 ? std::string_view::npos : fields.rfind('\n', split - 1)) {
         const std::string_view key = fields.substr(split + 1);
         if (split > SealedPassphraseMax || key.size() > KeyFieldMax) continue;
         if (AsText(std::string_view(Opened(fields.substr(0, split), PassphrasePair))) == expected)
-            return AddGuestEntry(state, name, AsText(std::string_view(Opened(key, GuestKeyPair))));
+            return AddGuestEntry(state, request.name, AsText(std::string_view(Opened(key, GuestKeyPair))));
     }
     return -1;
 }
@@ -177,17 +191,14 @@ int AddGuestEntry(OrvelState& state, std::string_view name, std::string_view key
             return index;
         }
     }
-    state.ui.ShowMessageBox(Cp932Text("アドレス帳登録件数が上限に達しているため、ゲストモードで受け入れることが出来ません。"),
-                            Cp932Text("注意！"), BoxIcon::Exclamation, BoxButtons::Ok);
+    Tell(state, "アドレス帳登録件数が上限に達しているため、ゲストモードで受け入れることが出来ません。", "注意！", BoxIcon::Exclamation);
     return -1;
 }
 
-bool AskToAdmit(OrvelState& state, std::string_view name, bool guest) {
-    const std::string question =
-        std::string(name) + Cp932Text(guest ? " さんがゲストモードで接続要求を行ってきました。接続を許可しますか？"
-                                            : " さんが接続要求を行ってきました。接続を許可しますか？");
-    return state.ui.ShowMessageBox(question, Cp932Text("接続許可の確認"), BoxIcon::Question, BoxButtons::YesNo) ==
-           BoxAnswer::Yes;
+MessageBox AdmissionQuestion(std::string_view name, bool guest) {
+    return {std::string(name) + Cp932Text(guest ? " さんがゲストモードで接続要求を行ってきました。接続を許可しますか？"
+                                                : " さんが接続要求を行ってきました。接続を許可しますか？"),
+            Cp932Text("接続許可の確認"), BoxIcon::Question, BoxButtons::YesNo};
 }
 
 }  // namespace orvel

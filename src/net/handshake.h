@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "net/message_reader.h"
+#include "net/user_interface.h"
 #include "net/state.h"
 
 // Both halves of the login: the payloads each side builds and checks. The exchange around them
@@ -34,13 +35,20 @@ std::optional<std::string> BuildGuestRequest(OrvelState& state, std::string_view
 int CheckLoginRequest(OrvelState& state, std::string_view request);
 std::string BuildChallenge(OrvelState& state, int entry);
 bool CheckKeyConfirmation(OrvelState& state, std::span<const std::uint8_t> confirmation, int entry);
-// The guest entry's index, or -1 (declined, wrong passphrase, malformed, address book full).
-int CheckGuestRequest(OrvelState& state, std::string_view request);
+// A guest request's name, and its sealed passphrase and key as they came; nullopt when malformed.
+struct GuestRequest {
+    std::string name;
+    std::string fields;
+};
+std::optional<GuestRequest> ParseGuestRequest(std::string_view request);
+// After the server user has agreed (or need not be asked): the guest entry's index, or -1 for a
+// wrong passphrase or a full address book.
+int AcceptGuest(OrvelState& state, const GuestRequest& request);
 
 // Both sides: appends a guest entry; -1 (after the full-book box) when 50 are in use.
 int AddGuestEntry(OrvelState& state, std::string_view name, std::string_view key);
 
-// Asks the server user whether `name` may come in (a guest or a friend); true for Yes.
-bool AskToAdmit(OrvelState& state, std::string_view name, bool guest);
+// The question whether `name` may come in (a guest or a friend).
+MessageBox AdmissionQuestion(std::string_view name, bool guest);
 
 }  // namespace orvel

@@ -23,8 +23,7 @@ LocalAddresses DiscoverLocalAddresses(OrvelState& state) {
     }
     ::freeifaddrs(list);
     if (found.count > 1)
-        state.ui.ShowMessageBox(Text("あなたのマシンに複数のＩＰアドレスが検出されました。"), Text("お知らせ"), BoxIcon::Information,
-                                BoxButtons::Ok);
+        Tell(state, "あなたのマシンに複数のＩＰアドレスが検出されました。", "お知らせ", BoxIcon::Information);
     return found;
 }
 

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <array>
-#include <chrono>
-#include <cstdint>
-#include <optional>
+#include <cstddef>
 #include <string>
-
-#include "net/socket.h"
+#include <string_view>
 
 namespace orvel {
 
@@ -14,53 +10,33 @@ inline constexpr std::size_t MessageLimit = 256;
 inline constexpr std::size_t ReplySize = 3;
 inline constexpr std::size_t KeyConfirmationSize = 14;
 
-enum class ReadStatus { Message, Closed, TimedOut, Broken };
+// What the next message of a connection must be, by its place in the exchange.
+enum class Expect { Reply, Text, KeyConfirmation, LoginRequest, Session };
 
-// Where received bytes come from: a socket, or bytes a test or a fuzzer hands over.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    // As Socket::Receive: > 0 bytes, 0 closed, -1 error, Socket::TimedOut.
-    virtual int Receive(std::span<std::uint8_t> into, std::optional<Millis> timeout) = 0;
-};
-
-class SocketSource : public ByteSource {
-public:
-    explicit SocketSource(Socket& socket) : socket_(socket) {}
-    int Receive(std::span<std::uint8_t> into, std::optional<Millis> timeout) override {
-        return socket_.Receive(into, timeout);
-    }
-
-private:
-    Socket& socket_;
-};
+// NeedMore: the message is not complete yet. Closed and TimedOut come from the connection.
+enum class ReadStatus { Message, NeedMore, Closed, TimedOut, Broken };
 
 // Cuts the byte stream of one connection into messages, whatever TCP merged or split: replies
 // are 3 bytes, texts run to their terminating zero (at most 256 bytes), the key confirmation is
 // 14 bytes. Each message comes back whole, terminator included.
 class MessageReader {
 public:
-    using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+    void Append(std::string_view bytes) { pending_.append(bytes); }
+    std::size_t Pending() const { return pending_.size(); }
 
-    explicit MessageReader(ByteSource& source) : source_(source) {}
+    ReadStatus Next(Expect expect, std::string& message);
 
-    ReadStatus Reply(std::string& message, Deadline deadline);
-    ReadStatus Text(std::string& message, Deadline deadline);
-    ReadStatus KeyConfirmation(std::string& message, Deadline deadline);
-    // The first message of an admission. The 10 shuffled bytes after the letter of a normal login
-    // request can hold zeros, so it ends at the first zero after its 11th byte; a shorter request
-    // ends when the sender has paused for `pause`, since it sends nothing more before our reply.
-    ReadStatus LoginRequest(std::string& message, Deadline deadline, Millis pause = Millis(250));
-    // Session phase: the first byte tells a 3-byte message from a text.
-    ReadStatus Session(std::string& message);
+    // The 10 shuffled bytes after the letter of a normal login request can hold zeros, so it
+    // ends at the first zero after its 11th byte. A shorter one ends when its sender has paused,
+    // since it sends nothing more before our reply: then this takes what has come.
+    bool TakePausedLoginRequest(std::string& message);
 
 private:
-    ReadStatus Fill(Deadline deadline);
-    ReadStatus Exactly(std::size_t count, std::string& message, Deadline deadline);
-    ReadStatus UpToZero(std::size_t from, std::string& message, Deadline deadline);
+    ReadStatus Exactly(std::size_t count, std::string& message);
+    ReadStatus UpToZero(std::size_t from, std::string& message);
+    ReadStatus Session(std::string& message);
     void Take(std::size_t count, std::string& message);
 
-    ByteSource& source_;
     std::string pending_;
 };
 

@@ -7,7 +7,6 @@
 
 #include "cipher/session_key.h"
 #include "net/message_buffer.h"
-#include "net/send_buffer.h"
 #include "net/user_interface.h"
 #include "net/wire.h"
 #include "store/address_book.h"
@@ -30,14 +29,26 @@ struct OrvelState {
     std::filesystem::path dataDir;
     std::uint16_t port = DefaultPort;
 
+    // Owned by the front end's thread; the network thread reads the copy published below.
     StoredSettings settings;
     StoredAddressBook addressBook;
     UserDictionary dictionary;
     PseudoRandom random;
+    std::mutex randomMutex;  // keys are drawn on the network thread, colours on the window's
     SecondsClock clock;  // calendar seconds for key generation; empty for the real clock
 
     MessageBuffer messages;
-    SendBuffer sendBuffer;
+
+    // Takes a copy of settings.record for the network thread: after every change that the
+    // network must see (a settings dialog's OK, the start of a server or a connection).
+    void PublishSettings() {
+        std::lock_guard lock(settingsMutex_);
+        published_ = settings.record;
+    }
+    SettingsRecord Settings() const {
+        std::lock_guard lock(settingsMutex_);
+        return published_;
+    }
 
     // Guards the session fields of address-book entries, the entry count, connectedCount and
     // participantNames. Never held while a box is shown.
@@ -55,9 +66,16 @@ struct OrvelState {
     bool serverMode = false;
     bool icqMode = false;
     std::string connectToAddress;
+
+private:
+    mutable std::mutex settingsMutex_;
+    SettingsRecord published_;
 };
 
 // Appends a line to the message buffer and tells the window; every thread reports this way.
 void AppendSystemLine(OrvelState& state, std::string_view line);
+
+// A box that needs no answer.
+void Tell(OrvelState& state, std::string_view utf8Text, std::string_view utf8Caption, BoxIcon icon = BoxIcon::None);
 
 }  // namespace orvel

@@ -11,3 +11,10 @@ namespace orvel {
 std::string Text(std::string_view utf8, std::initializer_list<std::string_view> args = {});
 
 }  // namespace orvel
+
+namespace orvel {
+
+// "　system エラー code 100 - N: …": the line of an admission failure, by its code ("100 - 8").
+std::string AdmissionFailureLine(std::string_view code);
+
+}  // namespace orvel

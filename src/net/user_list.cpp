@@ -5,7 +5,7 @@
 namespace orvel {
 
 std::string BuildUserListMessage(OrvelState& state) {
-    std::vector<std::string> names{state.settings.record.Get(field::handleName)};
+    std::vector<std::string> names{state.Settings().Get(field::handleName)};
     std::lock_guard lock(state.sessionMutex);
     const AddressBook& book = state.addressBook.book;
     for (int i = 0; i < book.Count() && names.size() < ParticipantCapacity; ++i)

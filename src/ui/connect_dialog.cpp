@@ -1,9 +1,11 @@
 #include "ui/connect_dialog.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -69,7 +71,7 @@ ConnectDialog::ConnectDialog(OrvelState& state, Client& client, MessageBoxFuncti
 }
 
 ConnectDialog::~ConnectDialog() {
-    if (worker_.joinable()) worker_.join();
+    if (attempting_) client_.CancelConnect();
 }
 
 bool ConnectDialog::Run(OrvelState& state, Client& client, QWidget* parent, MessageBoxFunction showBox) {
@@ -108,16 +110,19 @@ void ConnectDialog::guestLogin() {
 void ConnectDialog::attempt() {
     if (attempting()) return;
     setWindowTitle(QStringLiteral("サーバを探しています・・・・・しばらくお待ち下さい。"));
-    for (QPushButton* button : buttons_) button->setEnabled(false);
-    const std::string address = state_.connectToAddress;
-    worker_ = std::thread([this, address] {
-        const bool connected = client_.ConnectToServer(address);
-        QMetaObject::invokeMethod(this, [this, connected] { finish(connected); }, Qt::QueuedConnection);
+    buttons_[0]->setEnabled(false);  // the cancel button stays: it ends the attempt
+    buttons_[1]->setEnabled(false);
+    attempting_ = true;
+    client_.Connect(state_.connectToAddress, [dialog = QPointer(this)](bool connected) {
+        QMetaObject::invokeMethod(qApp, [dialog, connected] {
+            if (dialog) dialog->finish(connected);
+        }, Qt::QueuedConnection);
     });
 }
 
 void ConnectDialog::finish(bool connected) {
-    worker_.join();
+    if (!attempting_) return;
+    attempting_ = false;
     setWindowTitle(Caption);
     for (QPushButton* button : buttons_) button->setEnabled(true);
     emit attemptFinished(connected);
@@ -126,9 +131,16 @@ void ConnectDialog::finish(bool connected) {
     accept();
 }
 
-// Escape and the close box wait for a running attempt: the dialog must outlive it.
+// Escape, the close box and "ｷｬﾝｾﾙ" end a running attempt without a word.
 void ConnectDialog::reject() {
-    if (!attempting()) QDialog::reject();
+    if (attempting_) {
+        attempting_ = false;
+        client_.CancelConnect();
+        setWindowTitle(Caption);
+        for (QPushButton* button : buttons_) button->setEnabled(true);
+        state_.ui.SetActivityLamp(false);
+    }
+    QDialog::reject();
 }
 
 }  // namespace orvel::ui

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <thread>
 
 #include "net/client.h"
 #include "ui/message_box.h"
@@ -14,9 +13,9 @@ namespace orvel::ui {
 class Cp932LineEdit;
 class Ipv4Edit;
 
-// "接続先情報の入力": the server's address and a normal or a guest login. The attempt runs off
-// the window's thread, so the dialog keeps drawing its waiting caption; it stays modal and
-// takes no second attempt meanwhile.
+// "接続先情報の入力": the server's address and a normal or a guest login. The attempt runs on
+// the network thread, so the dialog keeps drawing its waiting caption; it stays modal and takes
+// no second attempt meanwhile, and its cancel or close ends the attempt at once.
 class ConnectDialog : public QDialog {
     Q_OBJECT
 public:
@@ -26,7 +25,7 @@ public:
     // Refuses in server mode with its box; otherwise runs the dialog. True once connected.
     static bool Run(OrvelState& state, Client& client, QWidget* parent, MessageBoxFunction showBox = ExecMessageBox);
 
-    bool attempting() const { return worker_.joinable(); }
+    bool attempting() const { return attempting_; }
     void reject() override;
 
 signals:
@@ -46,7 +45,7 @@ private:
     Cp932LineEdit* guestName_;
     Cp932LineEdit* passphrase_;
     QList<QPushButton*> buttons_;
-    std::thread worker_;
+    bool attempting_ = false;
 };
 
 }  // namespace orvel::ui

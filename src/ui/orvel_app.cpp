@@ -74,7 +74,7 @@ bool OrvelApp::LoadAll() {
 bool OrvelApp::Start() {
     if (!LoadAll()) return false;
     if (!state_.icqMode && !ChooseMode()) return false;
-    client_ = std::make_unique<Client>(state_);
+    client_ = std::make_unique<Client>(state_, network_);
     BuildWindows();
     ++startupStage_;
     return true;
@@ -95,10 +95,17 @@ bool OrvelApp::ChooseMode() {
 
 void OrvelApp::StartServerMode() {
     state_.serverMode = true;
+    server_ = std::make_unique<Server>(state_, network_);
+    if (!server_->Start()) {
+        const QString why = server_->StartError() == std::errc::address_in_use
+                                ? QStringLiteral("ほかのプログラムがこのポートを使っている可能性があります。")
+                                : QString::fromStdString(server_->StartError().message());
+        showBox_(nullptr, {QStringLiteral("ポート %1 で接続を待つことができません。\r\n%2").arg(state_.port).arg(why),
+                           QStringLiteral("エラー"), QMessageBox::Critical, QMessageBox::Ok, {}});
+        return;
+    }
     addresses_ = DiscoverLocalAddresses(state_);
     QGuiApplication::clipboard()->setText(FromCp932(AddressSentence(state_, addresses_)));
-    server_ = std::make_unique<Server>(state_);
-    server_->Start();
     const QString addresses = FromCp932(addresses_.text);
     showBox_(nullptr, {QStringLiteral("あなたのＩＰアドレスは %1 です。\r\nＩＰアドレスはクリップボードにコピーしました。\r\n接続待ちの準備が完了しました。\r\n友達が接続してくるのを待ちます。")
                            .arg(addresses),
@@ -298,6 +305,7 @@ void OrvelApp::OpenProperties() {
                           controller_.get());
     connect(&dialog, &SettingsDialog::secretSettingsRequested, this, [this, &dialog] { OpenSecretSettings(&dialog); });
     dialog.exec();
+    state_.PublishSettings();
     state_.ui.SetActivityLamp(false);
 }
 
@@ -335,10 +343,10 @@ void OrvelApp::Exit() {
         timeSignal_.stop();
         lamps_.stop();
         ui_.Close();
-        QCoreApplication::processEvents();  // boxes already asked from other threads now return
         if (client_) client_->DisconnectFromServer();
         server_.reset();
         client_.reset();
+        network_.Stop();
         ReportFailures(SaveOnExit(state_, LocalTimeNow()), QStringLiteral("終了時の保存に失敗しました。"));
     }
     if (chat_) chat_->hide();

@@ -75,6 +75,7 @@ private:
     MessageBoxFunction showBox_;
     QtUserInterface ui_;
     OrvelState state_;
+    NetworkThread network_;
     std::unique_ptr<Server> server_;
     std::unique_ptr<Client> client_;
     std::unique_ptr<ControllerWindow> controller_;

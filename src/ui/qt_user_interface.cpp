@@ -1,6 +1,6 @@
 #include "ui/qt_user_interface.h"
 
-#include <QThread>
+#include <algorithm>
 
 #include "ui/qt_text.h"
 
@@ -44,20 +44,39 @@ BoxAnswer FromQt(QMessageBox::StandardButton pressed, BoxButtons buttons) {
 QtUserInterface::QtUserInterface(MessageBoxFunction showBox, QObject* parent)
     : QObject(parent), showBox_(std::move(showBox)) {}
 
-BoxAnswer QtUserInterface::ShowMessageBox(std::string_view text, std::string_view caption, BoxIcon icon,
-                                          BoxButtons buttons) {
-    const MessageBoxRequest request{FromCp932(text), FromCp932(caption), ToQt(icon), ToQt(buttons), {}};
-    const auto ask = [&] { return FromQt(showBox_(nullptr, request), buttons); };
-    // A blocking call to one's own thread would wait for itself.
-    if (QThread::currentThread() == thread()) return ask();
-    const auto unanswered = [&] { return FromQt(QMessageBox::NoButton, buttons); };
-    if (closing_) return unanswered();
-    BoxAnswer answer = BoxAnswer::Cancel;
-    QMetaObject::invokeMethod(this, [&] { return closing_ ? unanswered() : ask(); }, Qt::BlockingQueuedConnection, &answer);
-    return answer;
+void QtUserInterface::ShowMessageBox(MessageBox box, AnswerHandler answer, StillWanted wanted) {
+    if (closing_) return;
+    QMetaObject::invokeMethod(this, [this, p = Pending{std::move(box), std::move(answer), std::move(wanted)}]() mutable { enqueue(std::move(p)); },
+                              Qt::QueuedConnection);
 }
 
-void QtUserInterface::Close() { closing_ = true; }
+void QtUserInterface::enqueue(Pending pending) {
+    // A peer repeating a message that only needs OK would otherwise stack up boxes without end.
+    const auto same = [&](const Pending& p) { return !p.answer && p.box.text == pending.box.text && p.box.caption == pending.box.caption; };
+    if (!pending.answer && std::any_of(boxes_.begin(), boxes_.end(), same)) return;
+    boxes_.push_back(std::move(pending));
+    showNext();
+}
+
+// A box runs its own event loop, where the next one may be enqueued: that one waits its turn.
+void QtUserInterface::showNext() {
+    if (showing_) return;
+    showing_ = true;
+    while (!boxes_.empty() && !closing_) {
+        Pending p = std::move(boxes_.front());
+        boxes_.pop_front();
+        if (p.wanted && !p.wanted()) continue;
+        const MessageBoxRequest request{FromCp932(p.box.text), FromCp932(p.box.caption), ToQt(p.box.icon), ToQt(p.box.buttons), {}};
+        const BoxAnswer answer = FromQt(showBox_(nullptr, request), p.box.buttons);
+        if (p.answer && (!p.wanted || p.wanted())) p.answer(answer);
+    }
+    showing_ = false;
+}
+
+void QtUserInterface::Close() {
+    closing_ = true;
+    boxes_.clear();
+}
 
 void QtUserInterface::MessagesAdded() { post(messagesPending_, &QtUserInterface::deliverMessagesAdded); }
 

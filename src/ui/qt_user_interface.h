@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <deque>
 
 #include "net/user_interface.h"
 #include "ui/message_box.h"
@@ -9,22 +10,19 @@
 namespace orvel::ui {
 
 // What the network asks of a person, carried over to the GUI thread. Create it on the GUI
-// thread. Notifications are queued and coalesced into the signals below and never block; a
-// box asked from another thread blocks that thread until answered; asked on the GUI thread it
-// is shown at once.
+// thread. Notifications are queued and coalesced into the signals below; boxes wait in a queue
+// and are shown modally one at a time, in the order asked. Nothing here blocks the asker.
 class QtUserInterface : public QObject, public UserInterface {
     Q_OBJECT
 public:
     explicit QtUserInterface(MessageBoxFunction showBox = ExecMessageBox, QObject* parent = nullptr);
 
-    BoxAnswer ShowMessageBox(std::string_view text, std::string_view caption, BoxIcon icon,
-                             BoxButtons buttons) override;
+    void ShowMessageBox(MessageBox box, AnswerHandler answer = {}, StillWanted wanted = {}) override;
     void MessagesAdded() override;
     void ListsChanged() override;
     void SetActivityLamp(bool active) override;
 
-    // The program is ending: boxes asked from other threads are answered at once with their
-    // negative answer, so no thread waits for a window thread that is about to join it.
+    // The program is ending: boxes not shown yet are dropped, and later ones too.
     void Close();
 
 signals:
@@ -34,7 +32,13 @@ signals:
     void activityLampChanged(bool active);
 
 private:
-    BoxAnswer showOnThisThread(const MessageBoxRequest& request);
+    struct Pending {
+        MessageBox box;
+        AnswerHandler answer;
+        StillWanted wanted;
+    };
+    void enqueue(Pending pending);
+    void showNext();
     void post(std::atomic<bool>& pending, void (QtUserInterface::*deliver)());
     void deliverMessagesAdded();
     void deliverListsChanged();
@@ -46,6 +50,8 @@ private:
     std::atomic<bool> lampPending_{false};
     std::atomic<bool> lampOn_{false};
     std::atomic<bool> closing_{false};
+    std::deque<Pending> boxes_;  // GUI thread only
+    bool showing_ = false;
 };
 
 }  // namespace orvel::ui

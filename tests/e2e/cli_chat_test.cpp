@@ -4,7 +4,7 @@
 
 #include "child_process.h"
 #include "cli/data_commands.h"
-#include "net/socket.h"
+#include "raw_peer.h"
 #include "temp_dir.h"
 
 namespace orvel {
@@ -19,11 +19,7 @@ void Prepare(const std::filesystem::path& dir, const std::vector<std::vector<std
     }
 }
 
-std::string FreePort() {
-    Socket::ListenFailure failure;
-    auto probe = Socket::Listen(0, failure);
-    return std::to_string(probe->LocalPort());
-}
+std::string FreePort() { return std::to_string(test::UnusedPort()); }
 
 // A server and a client, each an orvel-cli process with its own directory, chat over loopback.
 struct TerminalChat : testing::Test {
@@ -87,6 +83,17 @@ TEST_F(TerminalChat, AFailedLoginEndsWithStatusThree) {
     EXPECT_EQ(client->Wait(), 3);
     EXPECT_NE(client->Output().find("認証に失敗しました。もう一度接続を試みてください。"), std::string::npos) << client->Output();
     EXPECT_TRUE(server->WaitFor("接続を拒否しました"));
+}
+
+TEST_F(TerminalChat, APortInUseEndsTheServerWithALineNamingIt) {
+    asio::io_context context;
+    asio::ip::tcp::acceptor holder(context, {asio::ip::address_v4::any(), 0});
+    port = std::to_string(holder.local_endpoint().port());
+    auto server = Server();
+    EXPECT_EQ(server->Wait(), 1);
+    EXPECT_NE(server->Output().find("cannot listen on port " + port + ": another program may be using it"), std::string::npos)
+        << server->Output();
+    EXPECT_EQ(server->Output().find("のＩＰアドレスは"), std::string::npos) << "no address to hand out";
 }
 
 }  // namespace

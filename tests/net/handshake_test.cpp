@@ -167,16 +167,23 @@ TEST_F(Friends, MalformedRequestsAreRefusedWithoutReadingPastThem) {
 struct Guests : testing::Test {
     Peer server{"hana", "hana-key"};
     Peer client{"kiku", "kiku-key"};
-    void SetUp() override {
-        server.state.settings.record.Set(field::guestPassphrase, Cp932Text("ひらけごま"));
+    void SetUp() override { SetPassphrase(Cp932Text("ひらけごま")); }
+    void SetPassphrase(const std::string& passphrase) {
+        server.state.settings.record.Set(field::guestPassphrase, passphrase);
+        server.state.PublishSettings();
     }
     std::string Request(const std::string& name, const std::string& passphrase) {
         return BuildGuestRequest(client.state, name, passphrase).value_or("<none>");
     }
+    // The server's checks once the server user has agreed.
+    int Check(const std::string& request) {
+        const auto parsed = ParseGuestRequest(request);
+        return parsed ? AcceptGuest(server.state, *parsed) : -1;
+    }
 };
 
 TEST_F(Guests, AGuestLoginAddsMatchingEntriesOnBothSides) {
-    const int index = CheckGuestRequest(server.state, Request("kiku", Cp932Text("ひらけごま")));
+    const int index = Check(Request("kiku", Cp932Text("ひらけごま")));
     ASSERT_EQ(index, 0);
     const AddressBookEntry& onServer = server.Entry(index);
     const AddressBookEntry& onClient = client.Entry(client.state.serverEntry);
@@ -194,34 +201,24 @@ TEST_F(Guests, BothSidesAgreeOnEveryGeneratedKey) {
     for (int i = 0; i < 1500; ++i) {
         server.state.addressBook = {};
         client.state.addressBook = {};
-        ASSERT_EQ(CheckGuestRequest(server.state, Request("kiku", Cp932Text("ひらけごま"))), 0);
+        ASSERT_EQ(Check(Request("kiku", Cp932Text("ひらけごま"))), 0);
         ASSERT_EQ(server.Entry(0).sessionKey1, client.Entry(0).sessionKey1) << "attempt " << i;
     }
 }
 
 TEST_F(Guests, AnEmptyPassphraseWorksWhenNoneIsSet) {
-    server.state.settings.record.Set(field::guestPassphrase, "");
-    EXPECT_EQ(CheckGuestRequest(server.state, Request("kiku", "")), 0);
+    SetPassphrase("");
+    EXPECT_EQ(Check(Request("kiku", "")), 0);
 }
 
-TEST_F(Guests, RefusalsAskTheServerUserFirstWhenTheSettingsSaySo) {
-    EXPECT_EQ(CheckGuestRequest(server.state, Request("kiku", "wrong")), -1);
-    server.state.settings.record.Set(field::autoAccept, 0);
-    server.ui.Answer(BoxAnswer::No);
-    EXPECT_EQ(CheckGuestRequest(server.state, Request("kiku", Cp932Text("ひらけごま"))), -1);
-    server.ui.Answer(BoxAnswer::Yes);
-    EXPECT_EQ(CheckGuestRequest(server.state, Request("kiku", "wrong")), -1) << "asked, then the passphrase fails";
-    const auto boxes = server.ui.Boxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, "kiku" + Cp932Text(" さんがゲストモードで接続要求を行ってきました。接続を許可しますか？"));
-    EXPECT_EQ(boxes[0].caption, Cp932Text("接続許可の確認"));
-    EXPECT_EQ(boxes[0].buttons, BoxButtons::YesNo);
+TEST_F(Guests, AWrongPassphraseAddsNoEntry) {
+    EXPECT_EQ(Check(Request("kiku", "wrong")), -1);
     EXPECT_EQ(server.state.addressBook.book.Count(), 0);
 }
 
 TEST_F(Guests, AFullAddressBookRefusesOnEitherSide) {
     for (int i = 0; i < 50; ++i) server.AddFriend("f" + std::to_string(i), "abcdefgh");
-    EXPECT_EQ(CheckGuestRequest(server.state, Request("kiku", Cp932Text("ひらけごま"))), -1);
+    EXPECT_EQ(Check(Request("kiku", Cp932Text("ひらけごま"))), -1);
     ASSERT_EQ(server.ui.Boxes().size(), 1u);
     EXPECT_EQ(server.ui.Boxes()[0].text,
               Cp932Text("アドレス帳登録件数が上限に達しているため、ゲストモードで受け入れることが出来ません。"));
@@ -244,17 +241,16 @@ TEST_F(Guests, MalformedGuestRequestsAreRefused) {
         "gkiku\npass\n" + std::string(17, 'k'),
         "kkiku\npass\nkey",
     };
-    for (const std::string& request : cases) EXPECT_EQ(CheckGuestRequest(server.state, request), -1) << request;
+    for (const std::string& request : cases) EXPECT_EQ(Check(request), -1) << request;
     EXPECT_EQ(server.state.addressBook.book.Count(), 0);
 }
 
-TEST(AskToAdmit, AsksWithTheFriendsNameAndTakesOnlyYes) {
-    Peer server{"hana", "hana-key"};
-    server.ui.Answer(BoxAnswer::Yes);
-    server.ui.Answer(BoxAnswer::No);
-    EXPECT_TRUE(AskToAdmit(server.state, "taro", false));
-    EXPECT_FALSE(AskToAdmit(server.state, "taro", false));
-    EXPECT_EQ(server.ui.Boxes()[0].text, "taro" + Cp932Text(" さんが接続要求を行ってきました。接続を許可しますか？"));
+TEST(AdmissionQuestion, NamesTheCallerAndItsKindOfLogin) {
+    const MessageBox friendQuestion = AdmissionQuestion("taro", false);
+    EXPECT_EQ(friendQuestion.text, "taro" + Cp932Text(" さんが接続要求を行ってきました。接続を許可しますか？"));
+    EXPECT_EQ(friendQuestion.caption, Cp932Text("接続許可の確認"));
+    EXPECT_EQ(friendQuestion.buttons, BoxButtons::YesNo);
+    EXPECT_EQ(AdmissionQuestion("kiku", true).text, "kiku" + Cp932Text(" さんがゲストモードで接続要求を行ってきました。接続を許可しますか？"));
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(TwoFriends, ALineReachesEveryoneOnceTheSenderOnItsEcho) {
 }
 
 TEST_F(Session, ALateJoinerGetsThePastLinesBeforeItsArrival) {
-    host.settings.record.Set(field::logResendCount, 2);
+    room.host.Set(field::logResendCount, 2);
     for (const char* line : {"one", "two", "three"}) room.server->SendLine(line);
     auto taro = room.Friend("taro");
     ASSERT_TRUE(room.Join(*taro));
@@ -73,7 +73,7 @@ TEST_F(Session, ALateJoinerGetsThePastLinesBeforeItsArrival) {
 }
 
 TEST_F(Session, AGuestIsAdmittedWithThePassphraseAndRefusedWhenGuestsAreOff) {
-    host.settings.record.Set(field::guestPassphrase, "open");
+    room.host.Set(field::guestPassphrase, "open");
     auto kiku = std::make_unique<ClientSide>("kiku", "kiku-key");
     kiku->state().port = room.server->Port();
     kiku->state().guestLogin = true;
@@ -86,7 +86,7 @@ TEST_F(Session, AGuestIsAdmittedWithThePassphraseAndRefusedWhenGuestsAreOff) {
     }));
     EXPECT_TRUE(HasLine(kiku->state(), Text("\r\n******　ゲストログインに失敗しました。サーバがゲスト接続を受け入れない設定になっている可能性があります。または合い言葉が間違っていませんか？もう一度接続を試みてください。******\r\n")));
 
-    host.settings.record.Set(field::guestAuthOn, 1);
+    room.host.Set(field::guestAuthOn, 1);
     ASSERT_TRUE(room.Join(*kiku));
     EXPECT_TRUE(Eventually([&] { return HasLine(host, Arrival("kiku")); }));
     EXPECT_EQ(Participants(host)[1], "kiku");
@@ -104,11 +104,11 @@ TEST_F(Session, RefusalsLeaveTheirLinesOnBothSides) {
          Text("　system : とあるクライアントから接続要求がありましたがアドレス帳に名前が存在しなかったため接続を拒否しました \r\n"),
          Text("\r\n******　認証に失敗しました。もう一度接続を試みてください。******\r\n")},
         {"declined", [&](ClientSide&) {
-             host.settings.record.Set(field::autoAccept, 0);
+             room.host.Set(field::autoAccept, 0);
              room.host.ui.Answer(BoxAnswer::No);
          },
          Text("　system : 接続を拒否しました \r\n"), Text("\r\n******　認証に失敗しました。もう一度接続を試みてください。******\r\n")},
-        {"full room", [&](ClientSide&) { host.settings.record.Set(field::maxClients, 0); }, "",
+        {"full room", [&](ClientSide&) { room.host.Set(field::maxClients, 0); }, "",
          Text("\r\n******　接続数が最大数に達しているため接続できません ******\r\n")},
     };
     for (const Case& c : cases) {
@@ -123,8 +123,8 @@ TEST_F(Session, RefusalsLeaveTheirLinesOnBothSides) {
             EXPECT_TRUE(Eventually([&] { return HasLine(host, c.serverLine); })) << c.what;
         }
         EXPECT_EQ(test::Connected(host), 0);
-        host.settings.record.Set(field::autoAccept, 1);
-        host.settings.record.Set(field::maxClients, 6);
+        room.host.Set(field::autoAccept, 1);
+        room.host.Set(field::maxClients, 6);
     }
 }
 
@@ -162,7 +162,7 @@ TEST_F(TwoFriends, ADroppedConnectionIsReportedOnTheServerOnly) {
 
 TEST_F(TwoFriends, TheServerRemovesOneClientOrAll) {
     room.server->DisconnectClient(host.addressBook.book.Find("taro"));
-    EXPECT_TRUE(HasLine(host, Text("\r\n******　切断しました。 ******\r\n")));
+    EXPECT_TRUE(Eventually([&] { return HasLine(host, Text("\r\n******　切断しました。 ******\r\n")); }));
     const std::string ended = Text("\r\n******　サーバにより切断されました。 ******\r\n\r\n");
     ASSERT_TRUE(Eventually([&] { return HasLine(taro->state(), ended); }));
     const auto seen = taro->state().messages.Snapshot();
@@ -174,7 +174,7 @@ TEST_F(TwoFriends, TheServerRemovesOneClientOrAll) {
     EXPECT_EQ(test::Connected(host), 1);
 
     room.server->DisconnectClient(-1);
-    EXPECT_TRUE(HasLine(host, Text("\r\n******　全クライアントへの切断処理が完了しました。 ******\r\n\r\n")));
+    EXPECT_TRUE(Eventually([&] { return HasLine(host, Text("\r\n******　全クライアントへの切断処理が完了しました。 ******\r\n\r\n")); }));
     EXPECT_TRUE(Eventually([&] { return HasLine(jiro->state(), Text("\r\n******　切断されました。 ******\r\n\r\n")); }));
     EXPECT_EQ(test::Connected(host), 0);
 
@@ -183,7 +183,7 @@ TEST_F(TwoFriends, TheServerRemovesOneClientOrAll) {
 }
 
 TEST_F(Session, TwelveFriendsFillTheRoom) {
-    host.settings.record.Set(field::maxClients, 12);
+    room.host.Set(field::maxClients, 12);
     std::vector<std::unique_ptr<ClientSide>> friends;
     for (int i = 0; i < 12; ++i) {
         friends.push_back(room.Friend("f" + std::to_string(10 + i)));  // no name inside another
@@ -199,10 +199,7 @@ TEST_F(Session, TwelveFriendsFillTheRoom) {
 TEST(ClientSession, NothingListeningGivesOnlyTheBox) {
     test::ClientSide taro("taro", "taro-key");
     taro.state().serverEntry = taro.peer.AddFriend("hana", "hana-key");
-    Socket::ListenFailure failure;
-    auto probe = Socket::Listen(0, failure);
-    taro.state().port = probe->LocalPort();
-    probe->Close();  // a port where nothing listens now
+    taro.state().port = test::UnusedPort();
     EXPECT_FALSE(taro.client->ConnectToServer("127.0.0.1"));
     ASSERT_EQ(taro.peer.ui.Boxes().size(), 1u);
     EXPECT_EQ(taro.peer.ui.Boxes()[0].text, Text("接続先が見つかりません"));

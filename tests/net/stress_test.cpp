@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "room.h"
@@ -11,13 +12,13 @@ using test::ClientSide;
 using test::CountLines;
 using test::Eventually;
 
-// Stable members chat while others come and go in every way a session can end. Afterwards every
-// stable member and the server hold each stable line exactly once, and the room's count and
-// lists agree.
+// Stable members chat while others come and go in every way a session can end, and the server
+// user saves settings meanwhile as a settings dialog does. Afterwards every stable member and the
+// server hold each stable line exactly once, and the room's count and lists agree.
 TEST(Stress, ChattingWhileOthersJoinLeaveDropAndAreRemoved) {
     test::Room room;
     OrvelState& host = room.host.state;
-    host.settings.record.Set(field::maxClients, 12);
+    room.host.Set(field::maxClients, 12);
     constexpr int StableCount = 8;
     constexpr int LinesEach = 40;
 
@@ -53,7 +54,17 @@ TEST(Stress, ChattingWhileOthersJoinLeaveDropAndAreRemoved) {
             }
         }
     });
+    std::atomic<bool> chatting{true};
+    std::thread dialog([&] {
+        for (int k = 0; chatting; ++k) {
+            room.host.Set(field::arrivalMessage, k % 2 ? "welcome" : "hello");
+            room.host.Set(field::logResendCount, static_cast<std::uint32_t>(k % 3));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
     for (std::thread& t : senders) t.join();
+    chatting = false;
+    dialog.join();
 
     std::vector<std::string> expected;
     for (int i = 0; i < StableCount; ++i)

@@ -34,6 +34,7 @@ struct Peer {
         state.settings.record.Set(field::ownKey, KeyText(ownKey));
         ApplySettingsDefaults(state.settings.record);
         state.settings.record.Set(field::autoAccept, 1);
+        state.PublishSettings();
         state.clock = [s = seconds] { return s->fetch_add(1); };
     }
 
@@ -42,6 +43,12 @@ struct Peer {
         return state.addressBook.book.Count() - 1;
     }
     AddressBookEntry& Entry(int index) { return state.addressBook.book.Entry(index); }
+    // A settings change that the network thread must see, as a settings dialog makes it.
+    template <typename Field, typename Value>
+    void Set(const Field& f, const Value& value) {
+        state.settings.record.Set(f, value);
+        state.PublishSettings();
+    }
 };
 
 }  // namespace orvel::test

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "login_fixture.h"
+#include "raw_peer.h"
 #include "net/client.h"
 #include "net/server.h"
 
@@ -43,19 +45,23 @@ inline int Connected(OrvelState& state) {
 // A client program: its own state and its session.
 struct ClientSide {
     Peer peer;
+    NetworkThread network;
     std::unique_ptr<Client> client;
-    ClientSide(const std::string& name, const std::string& key) : peer(name, key), client(std::make_unique<Client>(peer.state)) {}
+    ClientSide(const std::string& name, const std::string& key)
+        : peer(name, key), client(std::make_unique<Client>(peer.state, network)) {}
     OrvelState& state() { return peer.state; }
 };
 
 // A server on a free loopback port, and the clients that talk to it.
 struct Room {
     Peer host{"hana", "hana-key"};
+    NetworkThread network;
     std::unique_ptr<Server> server;
 
-    Room() {
+    explicit Room(const std::function<void(Server&)>& arrange = {}) {
         host.state.port = 0;
-        server = std::make_unique<Server>(host.state);
+        server = std::make_unique<Server>(host.state, network);
+        if (arrange) arrange(*server);
         server->Start();
     }
 
@@ -81,9 +87,12 @@ struct Room {
     bool Join(ClientSide& side) {
         if (!side.client->ConnectToServer("127.0.0.1")) return false;
         const std::string name = side.state().guestLogin ? side.state().guestName : side.state().settings.record.Get(field::handleName);
-        const std::string arrival = "\r\n" + Cp932Text("　****** ") + name + " " +
-                                    host.state.settings.record.Get(field::arrivalMessage) + Cp932Text(" ******") + "\r\n\r\n";
-        return Eventually([&] { return HasLine(side.state(), arrival); });
+        // Whatever the arrival message says at the moment.
+        const std::string arrival = "\r\n" + Cp932Text("　****** ") + name + " ";
+        return Eventually([&] {
+            const auto lines = side.state().messages.Snapshot();
+            return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(arrival); });
+        });
     }
 };
 

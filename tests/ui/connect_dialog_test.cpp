@@ -17,7 +17,7 @@ using namespace orvel::test;
 
 // A real server on loopback, and the dialog of a friend who connects to it.
 struct ConnectFixture {
-    Room room;
+    orvel::test::Room room;
     std::unique_ptr<ClientSide> taro = room.Friend("taro", "tarokey1");
     BoxRecorder boxes;
     ConnectDialog dialog{taro->state(), *taro->client, boxes.function()};
@@ -33,6 +33,7 @@ private slots:
     void aNormalLoginConnectsWithoutFreezingTheDialog();
     void aFailedAttemptStaysAndKeepsTheAddress();
     void aGuestLoginUsesTheTwoBoxes();
+    void cancelEndsAnAttemptAtOnceWithoutABox();
     void serverModeAndIcqModeSayTheirNotes();
 };
 
@@ -79,8 +80,8 @@ void ConnectDialogTest::aFailedAttemptStaysAndKeepsTheAddress() {
 
 void ConnectDialogTest::aGuestLoginUsesTheTwoBoxes() {
     ConnectFixture f;
-    f.room.host.state.settings.record.Set(field::guestAuthOn, 1);
-    f.room.host.state.settings.record.Set(field::guestPassphrase, Cp932Text("ひらけごま"));
+    f.room.host.Set(field::guestAuthOn, 1);
+    f.room.host.Set(field::guestPassphrase, Cp932Text("ひらけごま"));
     Find<Cp932LineEdit>(&f.dialog, "guestNameBox")->setText(QStringLiteral("きく"));
     Find<Cp932LineEdit>(&f.dialog, "passphraseBox")->setText(QStringLiteral("ひらけごま"));
     QSignalSpy finished(&f.dialog, &ConnectDialog::attemptFinished);
@@ -89,6 +90,26 @@ void ConnectDialogTest::aGuestLoginUsesTheTwoBoxes() {
     QCOMPARE(finished.front().at(0).toBool(), true);
     QVERIFY(f.taro->state().guestLogin);
     QCOMPARE(f.taro->state().guestName, Cp932Text("きく"));
+}
+
+// The server user has not answered yet; the person gives up waiting.
+void ConnectDialogTest::cancelEndsAnAttemptAtOnceWithoutABox() {
+    ConnectFixture f;
+    f.room.host.Set(field::autoAccept, 0);
+    f.room.host.ui.HoldQuestions();
+    f.ChooseServer();
+    QSignalSpy finished(&f.dialog, &ConnectDialog::attemptFinished);
+    Click(&f.dialog, "normalLoginButton");
+    QVERIFY(Eventually([&] { return f.room.host.ui.HeldQuestions() == 1; }));
+    Click(&f.dialog, "cancelButton");
+    QVERIFY(!f.dialog.attempting());
+    QCOMPARE(f.dialog.result(), int(QDialog::Rejected));
+    QVERIFY2(Eventually([&] { return f.room.host.ui.HeldQuestions() == 0; }), "the server saw the caller go");
+    QCoreApplication::processEvents();
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(f.boxes.requests.empty());
+    QVERIFY(!f.taro->client->Connected());
+    QCOMPARE(f.taro->state().messages.Count(), 0u);
 }
 
 void ConnectDialogTest::serverModeAndIcqModeSayTheirNotes() {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "child_process.h"
+#include "raw_peer.h"
 #include "cli/data_commands.h"
 #include "temp_dir.h"
 #include "ui/chat_window.h"
@@ -27,10 +28,7 @@ void Prepare(const std::filesystem::path& dir, const std::vector<std::vector<std
     }
 }
 
-std::uint16_t FreePort() {
-    Socket::ListenFailure failure;
-    return Socket::Listen(0, failure)->LocalPort();
-}
+std::uint16_t FreePort() { return test::UnusedPort(); }
 
 // Presses a button of the mode dialog once it is up.
 void ChooseModeSoon(const char* button) {

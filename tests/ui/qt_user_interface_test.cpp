@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <optional>
 #include <thread>
 
 #include "store/cp932.h"
@@ -35,14 +36,25 @@ struct ScriptedBox {
 
 }  // namespace
 
+// Shows what is queued and returns the answer the handler got, if any.
+std::optional<BoxAnswer> AskAndRun(QtUserInterface& ui, MessageBox box) {
+    std::optional<BoxAnswer> answer;
+    ui.ShowMessageBox(std::move(box), [&](BoxAnswer a) { answer = a; });
+    QCoreApplication::sendPostedEvents(&ui);
+    return answer;
+}
+
 class QtUserInterfaceTest : public QObject {
     Q_OBJECT
 private slots:
     void answersMapBack_data();
     void answersMapBack();
-    void workerWaitsForTheGuiThread();
-    void guiThreadBoxIsShownDirectly();
-    void aClosingProgramAnswersWorkersAtOnce();
+    void aWorkersBoxIsShownOnTheGuiThreadWithoutWaiting();
+    void theRealBoxSpeaksJapanese();
+    void boxesComeOneAtATimeInTheOrderAsked();
+    void aRepeatedNoticeWaitsOnce();
+    void aQuestionNoLongerWantedIsDropped();
+    void aClosingProgramShowsNoMoreBoxes();
     void notificationsAreQueuedAndCoalesced();
     void guiThreadNotificationsAreQueuedToo();
 };
@@ -66,47 +78,31 @@ void QtUserInterfaceTest::answersMapBack() {
     ScriptedBox box;
     box.pressed = QMessageBox::StandardButton(pressed);
     QtUserInterface ui(box.function());
-    QCOMPARE(ui.ShowMessageBox("text", "caption", BoxIcon::None, buttons), answer);
+    QCOMPARE(AskAndRun(ui, {"text", "caption", BoxIcon::None, buttons}), std::optional(answer));
 }
 
-// The worker gets the answer given on the GUI thread, so it waited for it.
-void QtUserInterfaceTest::workerWaitsForTheGuiThread() {
+void QtUserInterfaceTest::aWorkersBoxIsShownOnTheGuiThreadWithoutWaiting() {
     ScriptedBox box;
     box.pressed = QMessageBox::Yes;
     QtUserInterface ui(box.function());
-    QEventLoop loop;
-    BoxAnswer answer = BoxAnswer::Cancel;
-    std::thread worker([&] {
-        answer = ui.ShowMessageBox(Cp932Text("受け入れますか？"), Cp932Text("お知らせ"), BoxIcon::Exclamation,
-                                   BoxButtons::YesNo);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
+    std::optional<BoxAnswer> answer;
+    // No event loop runs while the worker asks: it must return all the same.
+    std::thread([&] {
+        ui.ShowMessageBox({Cp932Text("受け入れますか？"), Cp932Text("お知らせ"), BoxIcon::Exclamation, BoxButtons::YesNo},
+                          [&](BoxAnswer a) { answer = a; });
+    }).join();
+    QCOMPARE(box.asked, 0);
+    QCoreApplication::sendPostedEvents(&ui);
     QVERIFY(box.onGuiThread);
     QCOMPARE(box.asked, 1);
-    QCOMPARE(answer, BoxAnswer::Yes);
+    QCOMPARE(answer, std::optional(BoxAnswer::Yes));
     QCOMPARE(box.request.text, QStringLiteral("受け入れますか？"));
     QCOMPARE(box.request.caption, QStringLiteral("お知らせ"));
     QCOMPARE(box.request.icon, QMessageBox::Warning);
     QCOMPARE(box.request.buttons, QMessageBox::Yes | QMessageBox::No);
 }
 
-// At exit the window thread joins the workers; one waiting for a box would wait forever.
-void QtUserInterfaceTest::aClosingProgramAnswersWorkersAtOnce() {
-    ScriptedBox box;
-    box.pressed = QMessageBox::Yes;
-    QtUserInterface ui(box.function());
-    ui.Close();
-    BoxAnswer answer = BoxAnswer::Yes;
-    std::thread worker([&] { answer = ui.ShowMessageBox("q", "c", BoxIcon::Question, BoxButtons::YesNo); });
-    worker.join();  // no event loop runs here: the answer must not need one
-    QCOMPARE(answer, BoxAnswer::No);
-    QCOMPARE(box.asked, 0);
-}
-
-// With the real box: a blocking call to its own thread would never return.
-void QtUserInterfaceTest::guiThreadBoxIsShownDirectly() {
+void QtUserInterfaceTest::theRealBoxSpeaksJapanese() {
     QtUserInterface ui;
     QString shownText;
     QString yesText;
@@ -117,9 +113,70 @@ void QtUserInterfaceTest::guiThreadBoxIsShownDirectly() {
         yesText = box->button(QMessageBox::Yes)->text();
         box->button(QMessageBox::Yes)->click();
     });
-    QCOMPARE(ui.ShowMessageBox(Cp932Text("よろしいですか"), "", BoxIcon::Question, BoxButtons::YesNo), BoxAnswer::Yes);
+    QCOMPARE(AskAndRun(ui, {Cp932Text("よろしいですか"), "", BoxIcon::Question, BoxButtons::YesNo}), std::optional(BoxAnswer::Yes));
     QCOMPARE(shownText, QStringLiteral("よろしいですか"));
     QCOMPARE(yesText, QStringLiteral("はい"));
+}
+
+// A box runs an event loop of its own; a box asked meanwhile waits until the first is answered.
+void QtUserInterfaceTest::boxesComeOneAtATimeInTheOrderAsked() {
+    QStringList shown;
+    int open = 0;
+    int mostOpen = 0;
+    QtUserInterface* self = nullptr;
+    QtUserInterface ui([&](QWidget*, const MessageBoxRequest& r) {
+        shown << r.text;
+        mostOpen = std::max(mostOpen, ++open);
+        if (shown.size() == 1) {
+            self->ShowMessageBox({"second", "", BoxIcon::None, BoxButtons::Ok});
+            self->ShowMessageBox({"third", "", BoxIcon::None, BoxButtons::Ok});
+            QCoreApplication::sendPostedEvents(self);
+        }
+        --open;
+        return QMessageBox::Ok;
+    });
+    self = &ui;
+    AskAndRun(ui, {"first", "", BoxIcon::None, BoxButtons::Ok});
+    QCOMPARE(shown, (QStringList{"first", "second", "third"}));
+    QCOMPARE(mostOpen, 1);
+}
+
+// A peer that repeats an unknown message must not stack up a box for each.
+void QtUserInterfaceTest::aRepeatedNoticeWaitsOnce() {
+    int asked = 0;
+    QtUserInterface* self = nullptr;
+    QtUserInterface ui([&](QWidget*, const MessageBoxRequest&) {
+        if (++asked == 1) {  // while the first box is open, the peer goes on
+            for (int i = 0; i < 100; ++i) self->ShowMessageBox({"odd message", "debug", BoxIcon::None, BoxButtons::Ok});
+            self->ShowMessageBox({"q", "c", BoxIcon::Question, BoxButtons::YesNo}, [](BoxAnswer) {});
+            QCoreApplication::sendPostedEvents(self);
+        }
+        return QMessageBox::Ok;
+    });
+    self = &ui;
+    ui.ShowMessageBox({"odd message", "debug", BoxIcon::None, BoxButtons::Ok});
+    QCoreApplication::sendPostedEvents(&ui);
+    QCOMPARE(asked, 3);  // the open one, one repeat, and the question
+}
+
+void QtUserInterfaceTest::aQuestionNoLongerWantedIsDropped() {
+    ScriptedBox box;
+    QtUserInterface ui(box.function());
+    bool answered = false;
+    ui.ShowMessageBox({"q", "c", BoxIcon::Question, BoxButtons::YesNo}, [&](BoxAnswer) { answered = true; }, [] { return false; });
+    QCoreApplication::sendPostedEvents(&ui);
+    QCOMPARE(box.asked, 0);
+    QVERIFY(!answered);
+}
+
+void QtUserInterfaceTest::aClosingProgramShowsNoMoreBoxes() {
+    ScriptedBox box;
+    QtUserInterface ui(box.function());
+    ui.ShowMessageBox({"asked before", "c", BoxIcon::None, BoxButtons::Ok});
+    ui.Close();
+    ui.ShowMessageBox({"asked after", "c", BoxIcon::None, BoxButtons::Ok});
+    QCoreApplication::sendPostedEvents(&ui);
+    QCOMPARE(box.asked, 0);
 }
 
 void QtUserInterfaceTest::notificationsAreQueuedAndCoalesced() {

@@ -1,0 +1,256 @@
+#include "net/room.h"
+
+#include <algorithm>
+
+#include "net/texts.h"
+#include "net/user_list.h"
+
+namespace orvel {
+namespace {
+
+constexpr Millis PastLinePause(70);
+constexpr Millis SweepPeriod(1000);
+constexpr int PastLineTag = 8;  // reported as "100 - 8"
+
+}  // namespace
+
+Room::Room(OrvelState& state, asio::io_context& context, MemberLimits limits)
+    : state_(state), context_(context), limits_(limits), sweep_(context) {}
+
+void Room::Start() { SweepStalled(); }
+
+bool Room::HasRoom() {
+    std::lock_guard lock(state_.sessionMutex);
+    return static_cast<std::uint32_t>(state_.connectedCount + reserved_) < state_.Settings().Get(field::maxClients);
+}
+
+int Room::FreeSlot() const {
+    for (int i = 0; i < ClientSlots; ++i)
+        if (!slots_[static_cast<std::size_t>(i)]) return i;
+    return -1;
+}
+
+bool Room::IsMember(const MemberPtr& member) const { return slots_[static_cast<std::size_t>(member->slot)] == member; }
+
+void Room::SortMembers() {
+    byEntry_.clear();
+    for (const MemberPtr& m : slots_)
+        if (m) byEntry_.push_back(m);
+    std::sort(byEntry_.begin(), byEntry_.end(), [](const MemberPtr& a, const MemberPtr& b) { return a->entry < b->entry; });
+}
+
+void Room::Join(int slot, int entry, std::shared_ptr<Connection> connection) {
+    std::string name;
+    {
+        std::lock_guard lock(state_.sessionMutex);
+        AddressBookEntry& e = state_.addressBook.book.Entry(entry);
+        name = e.Name();
+        e.slotIndex = static_cast<std::uint32_t>(slot);
+        e.online = 1;
+        ++state_.connectedCount;
+    }
+    auto member = std::make_shared<Member>(entry, slot, name, std::move(connection), context_);
+    slots_[static_cast<std::size_t>(slot)] = member;
+    SortMembers();
+    // The connection holds its handlers, so they hold the member weakly.
+    member->connection->OnWriteFailure([weak = weak_from_this(), weakMember = std::weak_ptr(member)](int tag) {
+        auto self = weak.lock();
+        auto member = weakMember.lock();
+        if (self && member && self->IsMember(member)) {
+            if (tag == PastLineTag) AppendSystemLine(self->state_, AdmissionFailureLine("100 - 8"));
+            if (tag == PastLineTag) return self->RemoveLost(member);
+            self->RemoveUnreachable(member, tag);
+        }
+    });
+    ReadFrom(member);
+
+    const std::uint32_t count = state_.messages.Count();
+    const std::uint32_t lines = std::min(state_.Settings().Get(field::logResendCount), count);
+    for (std::uint32_t i = count - lines; i < count; ++i) member->pastLines.emplace_back(state_.messages.Line(i));
+    member->resending = true;
+    ResendNext(member);
+}
+
+void Room::ResendNext(const MemberPtr& member) {
+    if (!IsMember(member)) return;
+    if (member->pastLines.empty()) {
+        member->resending = false;
+        for (auto& [message, tag] : member->held) member->connection->Send(std::move(message), tag);
+        member->held.clear();
+        member->heldBytes = 0;
+        return AnnounceArrival(*member);
+    }
+    Connection& c = *member->connection;
+    c.Send(MakeChatMessage(member->pastLines.front(), c.Keys(), c.SendingShuffler()), PastLineTag);
+    member->pastLines.pop_front();
+    member->pause.expires_after(PastLinePause);
+    member->pause.async_wait([weak = weak_from_this(), member](const asio::error_code& error) {
+        if (auto self = weak.lock(); self && !error) self->ResendNext(member);
+    });
+}
+
+void Room::ReadFrom(const MemberPtr& member) {
+    state_.ui.SetActivityLamp(false);
+    member->connection->Read(Expect::Session, std::nullopt,
+                             [weak = weak_from_this(), weakMember = std::weak_ptr(member)](ReadStatus status, std::string& message) {
+                                 auto self = weak.lock();
+                                 auto member = weakMember.lock();
+                                 if (self && member && self->IsMember(member)) self->OnMessage(member, status, message);
+                             });
+}
+
+void Room::OnMessage(const MemberPtr& member, ReadStatus status, std::string& message) {
+    state_.ui.SetActivityLamp(true);
+    if (status != ReadStatus::Message) return RemoveLost(member);
+    Connection& c = *member->connection;
+    switch (message[0]) {
+        case kind::Chat:
+            if (auto line = ReadChatMessage(message, c.Keys(), c.ReceivingShuffler())) Broadcast(*line, Chat, true);
+            break;
+        case kind::Leave:
+            if (!Detach(member)) return;
+            member->connection->CloseWhenSent();
+            SendUserListToAll();
+            return AnnounceLeave(*member);
+        case kind::Reserved: break;
+        default:
+            Tell(state_, "受信メッセージを上手く判別できませんでした", "デバッグモード：サーバ:受信メッセージ");
+    }
+    if (IsMember(member)) ReadFrom(member);
+}
+
+bool Room::Deliver(Member& member, std::string message, int tag) {
+    Connection& c = *member.connection;
+    if (c.QueuedBytes() + member.heldBytes + message.size() > limits_.queueBytes ||
+        c.QueuedMessages() + member.held.size() >= limits_.queueMessages)
+        return false;
+    if (!member.resending) {
+        c.Send(std::move(message), tag);
+        return true;
+    }
+    member.heldBytes += message.size();
+    member.held.emplace_back(std::move(message), tag);
+    return true;
+}
+
+void Room::Broadcast(std::string_view text, Mode mode, bool appendToChat) {
+    std::vector<MemberPtr> overflowing;
+    for (const MemberPtr& m : byEntry_) {
+        Connection& c = *m->connection;
+        std::string message = mode == Chat ? MakeChatMessage(text, c.Keys(), c.SendingShuffler()) : std::string(text);
+        if (!Deliver(*m, std::move(message), mode)) overflowing.push_back(m);
+    }
+    if (appendToChat) AppendSystemLine(state_, text);
+    for (const MemberPtr& m : overflowing) RemoveUnreachable(m, mode);
+}
+
+void Room::SendUserListToAll() {
+    Broadcast(BuildUserListMessage(state_), Unchanged, false);
+    state_.ui.ListsChanged();
+}
+
+void Room::AnnounceArrival(const Member& member) {
+    Broadcast(Text("\r\n　****** %s %s ******\r\n\r\n", {member.name, state_.Settings().Get(field::arrivalMessage)}), Chat, true);
+}
+
+void Room::AnnounceLeave(const Member& member) {
+    Broadcast(Text("\r\n　****** %s %s ******\r\n", {member.name, state_.Settings().Get(field::leaveMessage)}), Chat, true);
+    SendUserListToAll();
+}
+
+bool Room::Detach(MemberPtr member) {
+    if (!IsMember(member)) return false;
+    slots_[static_cast<std::size_t>(member->slot)].reset();
+    SortMembers();
+    member->pause.cancel();
+    std::lock_guard lock(state_.sessionMutex);
+    state_.addressBook.book.Entry(member->entry).online = 0;
+    --state_.connectedCount;
+    return true;
+}
+
+void Room::RemoveLost(MemberPtr member) {
+    if (!Detach(member)) return;
+    AppendSystemLine(state_, Text("　system エラー code 53 - 1: %s からの応答がありません。接続を解除します \r\n", {member->name}));
+    member->connection->Close();
+    SendUserListToAll();
+}
+
+void Room::RemoveUnreachable(MemberPtr member, int tag) {
+    if (!Detach(member)) return;
+    AppendSystemLine(state_, Text(tag == Unchanged ? "　system エラー code 51 - 10: %s への送信に失敗しました。接続を解除します \r\n"
+                                                   : "　system エラー code 51 - 1: %s への送信に失敗しました。接続を解除します \r\n",
+                                  {member->name}));
+    member->connection->Close();
+    SendUserListToAll();
+}
+
+void Room::DisconnectClient(int entry) {
+    if (entry < 0) return RemoveAll();
+    const auto found = std::find_if(byEntry_.begin(), byEntry_.end(), [entry](const MemberPtr& m) { return m->entry == entry; });
+    if (found != byEntry_.end()) RemoveOne(*found);
+}
+
+void Room::RemoveOne(MemberPtr member) {
+    // Out of the room first, so the client's reaction to the notice is not taken for a loss.
+    Detach(member);
+    Connection& c = *member->connection;
+    c.OnWriteFailure([&state = state_](int) { AppendSystemLine(state, AdmissionFailureLine("100 - 8")); });
+    c.Send(ControlMessage(kind::Removal));
+    {
+        std::lock_guard lock(state_.sessionMutex);
+        AddressBookEntry& e = state_.addressBook.book.Entry(member->entry);
+        e.sessionKey1 = Key{};
+        e.sessionKey2 = Key{};
+    }
+    c.CloseWhenSent();
+    SendUserListToAll();
+    AppendSystemLine(state_, Text("\r\n******　切断しました。 ******\r\n"));
+}
+
+void Room::RemoveAll() {
+    for (MemberPtr& m : slots_) {
+        if (m) m->connection->Close();
+        m.reset();
+    }
+    byEntry_.clear();
+    {
+        std::lock_guard lock(state_.sessionMutex);
+        for (AddressBookEntry& e : state_.addressBook.book.Entries()) {
+            e.online = 0;
+            e.sessionKey1 = Key{};
+            e.sessionKey2 = Key{};
+        }
+        state_.connectedCount = 0;
+        state_.participantNames = ParticipantNames{};
+    }
+    AppendSystemLine(state_, Text("\r\n******　全クライアントへの切断処理が完了しました。 ******\r\n\r\n"));
+    state_.ui.ListsChanged();
+}
+
+void Room::SweepStalled() {
+    const SteadyTime now = std::chrono::steady_clock::now();
+    std::vector<MemberPtr> stalled;
+    for (const MemberPtr& m : byEntry_)
+        if (m->connection->Stalled(now, limits_.stall)) stalled.push_back(m);
+    for (const MemberPtr& m : stalled) RemoveUnreachable(m, m->connection->OldestQueuedTag());
+    if (closed_) return;
+    sweep_.expires_after(SweepPeriod);
+    sweep_.async_wait([weak = weak_from_this()](const asio::error_code& error) {
+        if (auto self = weak.lock(); self && !error) self->SweepStalled();
+    });
+}
+
+void Room::Close() {
+    closed_ = true;
+    sweep_.cancel();
+    for (MemberPtr& m : slots_) {
+        if (m) m->connection->Close();
+        m.reset();
+    }
+    byEntry_.clear();
+    std::lock_guard lock(state_.sessionMutex);
+    for (AddressBookEntry& e : state_.addressBook.book.Entries()) e.online = 0;
+}
+
+}  // namespace orvel
