@@ -100,6 +100,10 @@ struct Room {
         host.state.settings.record.Set(field::logResendCount, 0);  // no paced resend of past lines on each join
         host.ui.MeasureCpu(cpu, ThreadCpu::Server);
         server = std::make_unique<Server>(host.state, network);
+        // Thirteen programs share two cores here, so a client may fall far behind for a while;
+        // in a real room that member would be removed, here it would only spoil the round.
+        server->memberLimits.queueMessages = 1000000;
+        server->memberLimits.queueBytes = std::size_t{1} << 30;
         if (!server->Start()) return false;
         std::string lastArrival;
         for (int i = 0; i < Clients; ++i) {

@@ -60,9 +60,11 @@ public:
         connection_->Send(MakeChatMessage(line, connection_->Keys(), connection_->SendingShuffler()), ChatTag);
     }
 
-    // The user's disconnect command, or a broken connection.
-    void Disconnect() {
+    // The user's disconnect command, or a broken connection (`lost`), where the leave request
+    // has nobody to reach and its failure is no news.
+    void Disconnect(bool lost = false) {
         if (!open.exchange(false)) return;
+        if (lost) connection_->OnWriteFailure(nullptr);
         connection_->Send(ControlMessage(kind::Leave), LeaveTag);
         connection_->CloseWhenSent();
         {
@@ -218,7 +220,7 @@ private:
 
     void ReadSession() {
         state_.ui.SetActivityLamp(false);
-        connection_->Read(Expect::Session, std::nullopt, [weak = weak_from_this(), connection = std::weak_ptr(connection_)](ReadStatus status, std::string& message) {
+        connection_->ReadEach(Expect::Session, [weak = weak_from_this(), connection = std::weak_ptr(connection_)](ReadStatus status, std::string& message) {
             auto self = weak.lock();
             if (self && self->open && connection.lock() == self->connection_) self->OnMessage(status, message);
         });
@@ -226,7 +228,7 @@ private:
 
     void OnMessage(ReadStatus status, std::string& message) {
         state_.ui.SetActivityLamp(true);
-        if (status != ReadStatus::Message) return Disconnect();
+        if (status != ReadStatus::Message) return Disconnect(true);
         switch (message[0]) {
             case kind::Chat:
                 if (auto line = ReadChatMessage(message, connection_->Keys(), connection_->ReceivingShuffler())) AppendSystemLine(state_, *line);
@@ -249,7 +251,7 @@ private:
                 Tell(state_, "サーバから規定外のへんな信号を受信しました。盗聴者を試みてる人がいる可能性があります。", "厳重注意！！",
                      BoxIcon::Exclamation);
         }
-        ReadSession();
+        state_.ui.SetActivityLamp(false);
     }
 
     // The server ended it: reason 1 its leave request, 2 its removal notice.

@@ -69,11 +69,12 @@ void Connection::ReadMore() {
 
 void Connection::Read(Expect expect, std::optional<SteadyTime> deadline, ReadHandler done) {
     expect_ = expect;
-    handler_ = std::move(done);
+    handler_ = std::make_shared<ReadHandler>(std::move(done));
+    everyMessage_ = false;
     const std::uint64_t number = ++readNumber_;
-    deadline_.cancel();
-    pause_.cancel();
+    StopTimers();
     if (deadline) {
+        timersArmed_ = true;
         deadline_.expires_at(*deadline);
         deadline_.async_wait([self = shared_from_this(), number](const asio::error_code& error) {
             if (error || number != self->readNumber_ || !self->handler_) return;
@@ -87,18 +88,33 @@ void Connection::Read(Expect expect, std::optional<SteadyTime> deadline, ReadHan
     });
 }
 
+void Connection::ReadEach(Expect expect, ReadHandler each) {
+    Read(expect, std::nullopt, std::move(each));
+    everyMessage_ = true;
+}
+
 void Connection::WatchForClose(std::function<void()> gone) {
     gone_ = std::move(gone);
     if (peerClosed_ || broken_) asio::post(socket_.get_executor(), [self = shared_from_this()] { self->Deliver(); });
 }
 
-void Connection::Finish(ReadStatus status, std::string& message) {
-    ++readNumber_;
+// Session reads have no timers; cancelling idle ones would cost a lock per message.
+void Connection::StopTimers() {
+    if (!timersArmed_) return;
+    timersArmed_ = false;
     deadline_.cancel();
     pause_.cancel();
-    ReadHandler done = std::move(handler_);
-    handler_ = nullptr;
-    done(status, message);
+}
+
+void Connection::Finish(ReadStatus status, std::string& message) {
+    // Held here: the handler may close the connection, which lets go of it.
+    const std::shared_ptr<ReadHandler> handler = handler_;
+    if (!everyMessage_ || status != ReadStatus::Message) {
+        ++readNumber_;
+        StopTimers();
+        handler_.reset();
+    }
+    (*handler)(status, message);
 }
 
 void Connection::Deliver() {
@@ -127,6 +143,7 @@ void Connection::Deliver() {
         return Deliver();
     }
     if (handler_ && expect_ == Expect::LoginRequest && reader_.Pending() > 0) {
+        timersArmed_ = true;
         pause_.expires_after(LoginPause);
         pause_.async_wait([self = shared_from_this(), number = readNumber_](const asio::error_code& error) {
             std::string message;
@@ -221,8 +238,7 @@ void Connection::Close() {
     handler_ = nullptr;
     gone_ = nullptr;
     writeFailed_ = nullptr;
-    deadline_.cancel();
-    pause_.cancel();
+    StopTimers();
     closeTimer_.cancel();
     queue_.clear();
     queuedBytes_ = 0;

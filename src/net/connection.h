@@ -36,6 +36,8 @@ public:
     // The next message of `expect`, given to `done` later on the network thread; at `deadline`
     // the wait ends with TimedOut. One read is asked for at a time.
     void Read(Expect expect, std::optional<SteadyTime> deadline, ReadHandler done);
+    // Every message of `expect` to `each`, until the connection ends (then `each` learns how).
+    void ReadEach(Expect expect, ReadHandler each);
     // Called once when the peer goes away while no read is asked for.
     void WatchForClose(std::function<void()> gone);
 
@@ -73,6 +75,7 @@ private:
     void ReadMore();
     void Deliver();
     void Finish(ReadStatus status, std::string& message);
+    void StopTimers();
     // False (and the failure reported) when the connection is broken.
     bool WriteNow(std::string_view bytes, int tag, std::size_t& written);
     void AwaitWritable();
@@ -88,10 +91,12 @@ private:
     bool delivering_ = false;
 
     Expect expect_ = Expect::Session;
-    ReadHandler handler_;
+    std::shared_ptr<ReadHandler> handler_;
+    bool everyMessage_ = false;
     std::uint64_t readNumber_ = 0;
     asio::steady_timer deadline_;
     asio::steady_timer pause_;
+    bool timersArmed_ = false;
     std::function<void()> gone_;
 
     std::deque<Outgoing> queue_;

@@ -91,7 +91,7 @@ void Room::ResendNext(const MemberPtr& member) {
 
 void Room::ReadFrom(const MemberPtr& member) {
     state_.ui.SetActivityLamp(false);
-    member->connection->Read(Expect::Session, std::nullopt,
+    member->connection->ReadEach(Expect::Session,
                              [weak = weak_from_this(), weakMember = std::weak_ptr(member)](ReadStatus status, std::string& message) {
                                  auto self = weak.lock();
                                  auto member = weakMember.lock();
@@ -116,7 +116,7 @@ void Room::OnMessage(const MemberPtr& member, ReadStatus status, std::string& me
         default:
             Tell(state_, "受信メッセージを上手く判別できませんでした", "デバッグモード：サーバ:受信メッセージ");
     }
-    if (IsMember(member)) ReadFrom(member);
+    state_.ui.SetActivityLamp(false);
 }
 
 bool Room::Deliver(Member& member, std::string message, int tag) {

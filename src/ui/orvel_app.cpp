@@ -105,6 +105,7 @@ void OrvelApp::StartServerMode() {
         return;
     }
     addresses_ = DiscoverLocalAddresses(state_);
+    QCoreApplication::sendPostedEvents(&ui_);  // the several-addresses notice comes before the ready one
     QGuiApplication::clipboard()->setText(FromCp932(AddressSentence(state_, addresses_)));
     const QString addresses = FromCp932(addresses_.text);
     showBox_(nullptr, {QStringLiteral("あなたのＩＰアドレスは %1 です。\r\nＩＰアドレスはクリップボードにコピーしました。\r\n接続待ちの準備が完了しました。\r\n友達が接続してくるのを待ちます。")
