@@ -49,7 +49,7 @@ double BurstMilliseconds(int lines) {
         void SetActivityLamp(bool) override {}
     } ui;
     orvel::OrvelState state(ui, ".");
-    orvel::ui::ChatWindow window(state, [](const std::string&) {}, NoBox);
+    orvel::ui::ChatWindow window(state, [](const std::string&) {});
     window.show();
     QApplication::processEvents();
     const std::string line = orvel::Cp932Text("たろう > 千行のうちの一行です。これはベンチマークの行です。");

@@ -1,5 +1,7 @@
 #include "cli/terminal_ui.h"
 
+#include <algorithm>
+
 #include "store/cp932.h"
 
 namespace orvel::cli {
@@ -18,6 +20,7 @@ void TerminalUi::Print(const std::string& utf8) {
 void TerminalUi::MessagesAdded() {
     if (!messages_) return;
     std::lock_guard lock(printMutex_);
+    printed_ = std::max(printed_, messages_->First());
     for (const std::uint32_t count = messages_->Count(); printed_ < count; ++printed_)
         out_ << ForTerminal(messages_->Line(printed_)) << '\n';
     out_ << std::flush;

@@ -8,35 +8,62 @@ namespace orvel {
 
 MessageBuffer::MessageBuffer() : lines_(MessageBufferLines) {}
 
-bool MessageBuffer::Append(std::string_view line) {
-    line = line.substr(0, line.find('\0'));
-    line = line.substr(0, Cp932Prefix(line, MessageLineMax));
-    std::lock_guard lock(appendMutex_);
-    const std::uint32_t index = count_.load(std::memory_order_relaxed);
-    if (index >= MessageBufferLines) return false;
-    auto& entry = lines_[index];
-    std::copy(line.begin(), line.end(), entry.begin());
-    entry[line.size()] = '\0';
-    count_.store(index + 1, std::memory_order_release);
-    return true;
+void MessageBuffer::KeepOldestWith(Keeper keeper) {
+    std::lock_guard lock(mutex_);
+    keeper_ = std::move(keeper);
 }
 
-std::string_view MessageBuffer::Line(std::uint32_t index) const {
-    const auto& entry = lines_.at(index);
-    return std::string_view(entry.data());
+void MessageBuffer::Append(std::string_view line) {
+    line = line.substr(0, line.find('\0'));
+    line = line.substr(0, Cp932Prefix(line, MessageLineMax));
+    std::lock_guard lock(mutex_);
+    if (count_ - first_ >= MessageBufferLines) MakeRoom();
+    Slot& slot = lines_[count_ % MessageBufferLines];
+    std::copy(line.begin(), line.end(), slot.begin());
+    slot[line.size()] = '\0';
+    ++count_;
+}
+
+// Under the lock, so that the keeper receives the lines in order and nobody reads a slot that
+// is being reused.
+void MessageBuffer::MakeRoom() {
+    if (keeper_) {
+        std::vector<std::string> oldest;
+        oldest.reserve(MessageBufferRoom);
+        for (std::uint32_t i = first_; i < first_ + MessageBufferRoom; ++i) oldest.emplace_back(SlotOf(i).data());
+        keeper_(oldest);
+    }
+    first_ += MessageBufferRoom;
+}
+
+std::uint32_t MessageBuffer::Count() const {
+    std::lock_guard lock(mutex_);
+    return count_;
+}
+
+std::uint32_t MessageBuffer::First() const {
+    std::lock_guard lock(mutex_);
+    return first_;
+}
+
+std::string MessageBuffer::Line(std::uint32_t index) const {
+    std::lock_guard lock(mutex_);
+    if (index < first_ || index >= count_) return {};
+    return SlotOf(index).data();
 }
 
 std::vector<std::string> MessageBuffer::Snapshot() const {
-    const std::uint32_t count = Count();
+    std::lock_guard lock(mutex_);
     std::vector<std::string> lines;
-    lines.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) lines.emplace_back(Line(i));
+    lines.reserve(count_ - first_);
+    for (std::uint32_t i = first_; i < count_; ++i) lines.emplace_back(SlotOf(i).data());
     return lines;
 }
 
 void MessageBuffer::Clear() {
-    std::lock_guard lock(appendMutex_);
-    count_.store(0, std::memory_order_release);
+    std::lock_guard lock(mutex_);
+    first_ = 0;
+    count_ = 0;
     shownCount = 0;
     outputPosition = 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -12,19 +12,29 @@ namespace orvel {
 
 inline constexpr std::size_t MessageBufferLines = 7000;
 inline constexpr std::size_t MessageLineMax = 244;
+// How many of the oldest lines make room at once when the buffer is full.
+inline constexpr std::size_t MessageBufferRoom = 1000;
 
-// Every line of the run, in order, never removed. Appends come from any thread; readers take
-// Count() and may then read every line below it without a lock, as lines never change once
-// counted.
+// The lines of the run, in order, numbered from 0 for the whole run. It holds the newest 7000;
+// when it is full the oldest 1000 make room, handed first to whoever keeps them (the log), so a
+// room that runs for days goes on. Appends and reads come from any thread.
 class MessageBuffer {
 public:
+    using Keeper = std::function<void(const std::vector<std::string>& oldest)>;
+
     MessageBuffer();
 
-    // Cuts a line over 244 bytes at a character boundary; once all 7000 lines are used further
-    // lines are dropped and false is returned.
-    bool Append(std::string_view line);
-    std::uint32_t Count() const { return count_.load(std::memory_order_acquire); }
-    std::string_view Line(std::uint32_t index) const;
+    // Cuts a line over 244 bytes at a character boundary.
+    void Append(std::string_view line);
+    // Who gets the oldest lines before they make room; called on the appending thread.
+    void KeepOldestWith(Keeper keeper);
+
+    // Lines appended in the run, and the number of the oldest one still held.
+    std::uint32_t Count() const;
+    std::uint32_t First() const;
+    // A held line; empty for one that has made room.
+    std::string Line(std::uint32_t index) const;
+    // Every line still held, oldest first.
     std::vector<std::string> Snapshot() const;
     void Clear();
 
@@ -33,9 +43,15 @@ public:
     std::uint32_t outputPosition = 0;
 
 private:
-    std::mutex appendMutex_;
-    std::vector<std::array<char, MessageLineMax + 1>> lines_;
-    std::atomic<std::uint32_t> count_{0};
+    using Slot = std::array<char, MessageLineMax + 1>;
+    const Slot& SlotOf(std::uint32_t index) const { return lines_[index % MessageBufferLines]; }
+    void MakeRoom();
+
+    mutable std::mutex mutex_;
+    std::vector<Slot> lines_;
+    std::uint32_t first_ = 0;
+    std::uint32_t count_ = 0;
+    Keeper keeper_;
 };
 
 }  // namespace orvel

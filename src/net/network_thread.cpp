@@ -15,7 +15,25 @@ void Mailbox::Close() {
     context_ = nullptr;
 }
 
-NetworkThread::NetworkThread() : work_(asio::make_work_guard(context_)), thread_([this] { context_.run(); }) {}
+namespace {
+
+// While messages keep coming, a short wait for the next one costs less than sleeping and being
+// woken for it; yielding meanwhile leaves the processor to whoever needs it.
+constexpr auto BusyWait = std::chrono::microseconds(50);
+
+void RunLoop(asio::io_context& context) {
+    while (context.run_one() > 0) {
+        for (auto idleSince = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - idleSince < BusyWait;) {
+            if (context.poll() > 0) idleSince = std::chrono::steady_clock::now();
+            else std::this_thread::yield();
+            if (context.stopped()) return;
+        }
+    }
+}
+
+}  // namespace
+
+NetworkThread::NetworkThread() : work_(asio::make_work_guard(context_)), thread_([this] { RunLoop(context_); }) {}
 
 NetworkThread::~NetworkThread() { Stop(); }
 

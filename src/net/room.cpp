@@ -64,9 +64,9 @@ void Room::Join(int slot, int entry, std::shared_ptr<Connection> connection) {
     });
     ReadFrom(member);
 
-    const std::uint32_t count = state_.messages.Count();
-    const std::uint32_t lines = std::min(state_.Settings().Get(field::logResendCount), count);
-    for (std::uint32_t i = count - lines; i < count; ++i) member->pastLines.emplace_back(state_.messages.Line(i));
+    const std::vector<std::string> held = state_.messages.Snapshot();
+    const std::size_t lines = std::min<std::size_t>(state_.Settings().Get(field::logResendCount), held.size());
+    member->pastLines.assign(held.end() - static_cast<std::ptrdiff_t>(lines), held.end());
     member->resending = true;
     ResendNext(member);
 }

@@ -17,6 +17,13 @@ std::vector<std::string> LoadStoredData(OrvelState& state) {
 void ApplyStateDefaults(OrvelState& state) {
     ApplySettingsDefaults(state.settings.record);
     state.messages.Clear();
+    // A room that runs for days: the oldest lines go to the day's log as they make room, so the
+    // logs of the run hold each line once (the exit saves the rest).
+    state.messages.KeepOldestWith([&state](const std::vector<std::string>& oldest) {
+        std::string error;
+        if (SaveChatLogAutomatically(state.dataDir, state.Settings(), oldest, LocalTimeNow(), error) == SaveOutcome::Failed)
+            Tell(state, error, "エラー", BoxIcon::Error);
+    });
     std::lock_guard lock(state.sessionMutex);
     state.connectedCount = 0;
     state.participantNames = ParticipantNames{};

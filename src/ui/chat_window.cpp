@@ -15,7 +15,6 @@ namespace orvel::ui {
 namespace {
 
 constexpr std::size_t InputMaxBytes = 200;
-constexpr std::uint32_t ShowableLines = 6996;
 constexpr int RowHeight = 26;
 constexpr int SendWidth = 52;
 
@@ -24,9 +23,8 @@ QString ForView(std::string_view line) { return FromCp932(line).replace(QStringL
 
 }  // namespace
 
-ChatWindow::ChatWindow(OrvelState& state, std::function<void(const std::string&)> send, MessageBoxFunction showBox,
-                       QWidget* parent)
-    : QMainWindow(parent), state_(state), send_(std::move(send)), showBox_(std::move(showBox)) {
+ChatWindow::ChatWindow(OrvelState& state, std::function<void(const std::string&)> send, QWidget* parent)
+    : QMainWindow(parent), state_(state), send_(std::move(send)) {
     setObjectName(QStringLiteral("chatWindow"));
     setWindowTitle(QStringLiteral("チャットウィンドウ"));
     auto* central = new QWidget(this);
@@ -103,15 +101,13 @@ void ChatWindow::layOut() {
 
 void ChatWindow::refresh() {
     const std::uint32_t count = state_.messages.Count();
-    if (count > ShowableLines) {
-        showBox_(this, {QStringLiteral("メッセージバッファが上限に達しました。これ以上継続することは出来ません。再起動してください。"),
-                        QStringLiteral("注意"), QMessageBox::Warning, QMessageBox::Ok, {}});
-        return;
-    }
+    // Lines that made room before this window caught up are in the log already.
+    std::uint32_t& shown = state_.messages.shownCount;
+    shown = std::max(shown, state_.messages.First());
     // All new lines in one append, so a burst costs one layout pass, not one per line.
     QStringList lines;
-    for (std::uint32_t& shown = state_.messages.shownCount; shown < count; ++shown) {
-        const std::string_view line = state_.messages.Line(shown);
+    for (; shown < count; ++shown) {
+        const std::string line = state_.messages.Line(shown);
         lines << ForView(line);
         state_.messages.outputPosition += static_cast<std::uint32_t>(line.size()) + 2;
     }

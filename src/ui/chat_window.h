@@ -20,8 +20,7 @@ class ChatWindow : public QMainWindow {
     Q_OBJECT
 public:
     // `send` gets each typed text (cp932); the caller puts the name in front and sends it.
-    ChatWindow(OrvelState& state, std::function<void(const std::string&)> send, MessageBoxFunction showBox = ExecMessageBox,
-               QWidget* parent = nullptr);
+    ChatWindow(OrvelState& state, std::function<void(const std::string&)> send, QWidget* parent = nullptr);
 
     // Shows the lines added since the last refresh and sets the session buttons.
     void refresh();
@@ -53,7 +52,6 @@ private:
 
     OrvelState& state_;
     std::function<void(const std::string&)> send_;
-    MessageBoxFunction showBox_;
     QPlainTextEdit* output_;
     Cp932LineEdit* input_;
     QPushButton* sendButton_;

@@ -1,6 +1,7 @@
 #include "ui/mini_pager.h"
 
 #include <QPushButton>
+#include <algorithm>
 
 #include "ui/cp932_line_edit.h"
 #include "ui/named.h"
@@ -29,6 +30,7 @@ void MiniPager::showLine(std::uint32_t index) {
 }
 
 void MiniPager::next() {
+    position_ = std::max(position_, messages_.First());
     if (position_ >= messages_.Count()) return;
     showLine(position_++);
 }

@@ -115,7 +115,7 @@ void OrvelApp::StartServerMode() {
 
 void OrvelApp::BuildWindows() {
     controller_ = std::make_unique<ControllerWindow>(state_);
-    chat_ = std::make_unique<ChatWindow>(state_, [this](const std::string& text) { SendTyped(text); }, showBox_);
+    chat_ = std::make_unique<ChatWindow>(state_, [this](const std::string& text) { SendTyped(text); });
     connect(&ui_, &QtUserInterface::messagesAdded, chat_.get(), &ChatWindow::refresh);
     connect(&ui_, &QtUserInterface::listsChanged, controller_.get(), &ControllerWindow::refreshLists);
     connect(chat_.get(), &ChatWindow::buttonsChanged, controller_.get(), &ControllerWindow::setButtons);

@@ -41,7 +41,7 @@ SecurityInformationDialog::SecurityInformationDialog(const MessageBuffer& messag
 
     const std::uint32_t count = messages.Count();
     if (count == 0) return;
-    const std::string_view newest = messages.Line(count - 1);
+    const std::string newest = messages.Line(count - 1);
     excerpt->setText(FromCp932(SecurityExcerpt(newest)));
     sample->setText(FromCp932(SecuritySample(newest, ownKey)));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "login_fixture.h"
 #include "store/chat_log.h"
 #include "temp_dir.h"
@@ -46,6 +48,32 @@ TEST_F(ExitSaves, NoLogWhenAutomaticSavingIsOffAndFailuresAreReported) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "ov20261212.txt"));
     peer.state.dataDir = dir.path() / "missing";
     EXPECT_EQ(SaveOnExit(peer.state, Noon()).size(), 2u) << "the settings and the dictionary (an empty book needs no file)";
+}
+
+// Days of chat: the lines that made room went to the log as they did, the exit saves the rest,
+// and the logs of the run hold every line once, in order.
+TEST_F(ExitSaves, ALongRunLogsEveryLineOnce) {
+    peer.Set(field::logPrefix, "ov");
+    ApplyStateDefaults(peer.state);
+    peer.state.PublishSettings();
+    const int lines = 9500;
+    for (int i = 0; i < lines; ++i) peer.state.messages.Append("line " + std::to_string(i));
+    ASSERT_TRUE(SaveOnExit(peer.state, Noon()).empty());
+
+    std::string text;
+    const auto read = [&](const std::string& name) {
+        std::ifstream file(dir.path() / name, std::ios::binary);
+        text.append(std::istreambuf_iterator<char>(file), {});
+    };
+    const std::string today = ChatLogFileName("ov", LocalTimeNow());  // the lines that made room
+    read(today);
+    if (today != "ov20261212.txt") read("ov20261212.txt");
+    int next = 0;
+    for (std::size_t at = text.find("line "); at != std::string::npos; at = text.find("line ", at + 1)) {
+        ASSERT_EQ(text.substr(at, text.find('\r', at) - at), "line " + std::to_string(next)) << "one of each, in order";
+        ++next;
+    }
+    EXPECT_EQ(next, lines);
 }
 
 TEST_F(ExitSaves, DefaultsResetTheRunTimeState) {

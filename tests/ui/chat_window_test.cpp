@@ -19,9 +19,8 @@ Q_DECLARE_METATYPE(orvel::ui::ButtonStates)
 struct ChatFixture {
     RecordingUi ui;
     OrvelState state{ui, "."};
-    BoxRecorder boxes;
     std::vector<std::string> sent;
-    ChatWindow window{state, [this](const std::string& text) { sent.push_back(text); }, boxes.function()};
+    ChatWindow window{state, [this](const std::string& text) { sent.push_back(text); }};
 
     void SetConnected(bool server, int count) {
         state.serverMode = server;
@@ -35,7 +34,7 @@ class ChatWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void refreshAppendsOnlyTheNewLines();
-    void aFullBufferShowsItsNoteAndNothingMore();
+    void aLongRunKeepsShowingLines();
     void sendButtonFollowsTheSession();
     void enterSendsOnlyWhenAllowed_data();
     void enterSendsOnlyWhenAllowed();
@@ -58,15 +57,15 @@ void ChatWindowTest::refreshAppendsOnlyTheNewLines() {
     QCOMPARE(f.state.messages.shownCount, 3u);
 }
 
-void ChatWindowTest::aFullBufferShowsItsNoteAndNothingMore() {
+// A room that runs for days: the window goes on past the lines the buffer holds.
+void ChatWindowTest::aLongRunKeepsShowingLines() {
     ChatFixture f;
-    for (int i = 0; i < 6997; ++i) f.state.messages.Append("l");
+    for (int i = 0; i < 6990; ++i) f.state.messages.Append("l");
     f.window.refresh();
-    QCOMPARE(f.boxes.requests.size(), std::size_t{1});
-    QCOMPARE(f.boxes.lastText(),
-             QStringLiteral("メッセージバッファが上限に達しました。これ以上継続することは出来ません。再起動してください。"));
-    QCOMPARE(f.boxes.requests.back().caption, QStringLiteral("注意"));
-    QCOMPARE(f.state.messages.shownCount, 0u);
+    for (int i = 0; i < 3000; ++i) f.state.messages.Append("m" + std::to_string(i));
+    f.window.refresh();
+    QCOMPARE(f.state.messages.shownCount, 9990u);
+    QVERIFY(f.Shown().endsWith(QStringLiteral("\nm2999")));
 }
 
 void ChatWindowTest::sendButtonFollowsTheSession() {
