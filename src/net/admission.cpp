@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "net/handshake.h"
+#include "net/session_entries.h"
 #include "net/texts.h"
 #include "net/user_list.h"
 
@@ -18,12 +19,17 @@ std::string CodeOf(int tag) {
 
 SteadyTime Now() { return std::chrono::steady_clock::now(); }
 
+std::uint32_t NextMark() {
+    static std::atomic<std::uint32_t> next{FirstAdmissionMark};
+    return next++;
+}
+
 }  // namespace
 
 Admission::Admission(OrvelState& state, std::shared_ptr<Room> room, std::shared_ptr<Connection> connection,
                      std::shared_ptr<Mailbox> mail, AdmissionTimes times, Ended ended)
     : state_(state), room_(std::move(room)), connection_(std::move(connection)), mail_(std::move(mail)), times_(times),
-      ended_(std::move(ended)) {}
+      ended_(std::move(ended)), mark_(NextMark()) {}
 
 void Admission::Start() {
     if (!room_->HasRoom()) return Reject("100 - 3", {});
@@ -36,10 +42,22 @@ void Admission::Start() {
     });
 }
 
-void Admission::Read(Expect expect, void (Admission::*step)(int, ReadStatus, const std::string&), int entry) {
-    connection_->Read(expect, restDeadline_, [weak = weak_from_this(), step, entry](ReadStatus status, std::string& message) {
-        if (auto self = weak.lock()) ((*self).*step)(entry, status, message);
+void Admission::Read(Expect expect, void (Admission::*step)(ReadStatus, const std::string&)) {
+    connection_->Read(expect, restDeadline_, [weak = weak_from_this(), step](ReadStatus status, std::string& message) {
+        if (auto self = weak.lock()) ((*self).*step)(status, message);
     });
+}
+
+// The caller's entry keeps the admission's mark while the editor or other sessions move entries.
+void Admission::Mark(int entry) {
+    std::lock_guard lock(state_.sessionMutex);
+    state_.addressBook.book.Entry(entry).slotIndex = mark_;
+    marked_ = true;
+}
+
+int Admission::Entry() {
+    std::lock_guard lock(state_.sessionMutex);
+    return FindMarkedEntry(state_.addressBook.book, mark_);
 }
 
 void Admission::OnLoginRequest(ReadStatus status, std::string& request) {
@@ -69,9 +87,10 @@ void Admission::AdmitGuest(const GuestRequest& request) {
     const int entry = AcceptGuest(state_, request);
     if (entry < 0)
         return Reject("100 - c5", Text("　system : ゲスト認証に失敗しました。合い言葉が間違っているか正規の接続手続きを取っていない不正接続の可能性があります。 \r\n"));
+    Mark(entry);
     if (!TakeRoom()) return;
     connection_->Send(ControlMessage(kind::Accept), GuestCode + 6);
-    Complete(entry);
+    Complete();
 }
 
 void Admission::Friend(const std::string& request) {
@@ -82,14 +101,15 @@ void Admission::Friend(const std::string& request) {
     if (entry == -2)
         return Reject("100 - 6", Text("　system : とあるクライアントから接続要求がありましたがアドレス帳に名前が存在しなかったため接続を拒否しました \r\n"));
     if (entry < 0) return Reject("100 - 5", Text("　system : とあるクライアントから接続要求がありましたが認証に失敗したため接続を拒否しました \r\n"));
-    if (state_.Settings().Get(field::autoAccept) != 0) return Challenge(entry);
+    Mark(entry);
+    if (state_.Settings().Get(field::autoAccept) != 0) return Challenge();
     std::string name;
     {
         std::lock_guard lock(state_.sessionMutex);
         name = state_.addressBook.book.Entry(entry).Name();
     }
     leftCode_ = "100 - 8";
-    Ask(name, false, [this, entry] { Challenge(entry); }, [this] { Reject("100 - 7", Text("　system : 接続を拒否しました \r\n")); });
+    Ask(name, false, [this] { Challenge(); }, [this] { Reject("100 - 7", Text("　system : 接続を拒否しました \r\n")); });
 }
 
 // Another caller may have taken the last place while this one logged in; it is told the room
@@ -104,7 +124,9 @@ bool Admission::TakeRoom() {
     return true;
 }
 
-void Admission::Challenge(int entry) {
+void Admission::Challenge() {
+    const int entry = Entry();
+    if (entry < 0) return Abort("100 - 8");  // the friend was deleted meanwhile
     if (!TakeRoom()) return;
     connection_->Send(ControlMessage(kind::Accept), 8);
     MessageBytes challenge{};
@@ -112,34 +134,37 @@ void Admission::Challenge(int entry) {
     std::copy(text.begin(), text.end(), challenge.begin());
     ShuffleChallenge(challenge, state_.Settings().Get(field::ownKey), ShuffleDirection::Forward);
     connection_->Send(std::string(reinterpret_cast<const char*>(challenge.data()), text.size() + 1), 8);
-    Read(Expect::Reply, &Admission::OnChallengeAnswer, entry);
+    Read(Expect::Reply, &Admission::OnChallengeAnswer);
 }
 
-void Admission::OnChallengeAnswer(int entry, ReadStatus status, const std::string& answer) {
+void Admission::OnChallengeAnswer(ReadStatus status, const std::string& answer) {
     if (status != ReadStatus::Message) return Abort("100 - 8");
     if (answer[0] == kind::Refuse) {
         connection_->Close();
         AppendSystemLine(state_, Text("認証エラー：接続要求がありましたが認証に失敗したため接続を拒否しました。次の原因が考えられます。鍵が間違っている・生成鍵が無効な情報を含む・無効な長さである・通信路の状態が悪い。\r\n"));
         return End();
     }
-    Read(Expect::KeyConfirmation, &Admission::OnKeyConfirmation, entry);
+    Read(Expect::KeyConfirmation, &Admission::OnKeyConfirmation);
 }
 
-void Admission::OnKeyConfirmation(int entry, ReadStatus status, const std::string& confirmation) {
+void Admission::OnKeyConfirmation(ReadStatus status, const std::string& confirmation) {
     if (status != ReadStatus::Message) return Abort("100 - 8");
+    const int entry = Entry();
+    if (entry < 0) return Abort("100 - 8");
     if (!CheckKeyConfirmation(state_, {reinterpret_cast<const std::uint8_t*>(confirmation.data()), confirmation.size()}, entry))
         return Reject("100 - 7", Text("認証エラー：相互に生成した生成鍵の構造が論理的に近く、鍵として利用できないため接続しませんでした。\r\n"));
     connection_->Send(ControlMessage(kind::Accept), 7);
-    Complete(entry);
+    Complete();
 }
 
-void Admission::Complete(int entry) {
-    std::string list;
+void Admission::Complete() {
+    const int entry = Entry();
+    if (entry < 0) return Abort("100 - 9");
     {
         std::lock_guard lock(state_.sessionMutex);
         state_.addressBook.book.Entry(entry).online = 1;  // named in the list it is about to receive
     }
-    list = BuildUserListMessage(state_);
+    const std::string list = BuildUserListMessage(state_);
     {
         std::lock_guard lock(state_.sessionMutex);
         AddressBookEntry& newcomer = state_.addressBook.book.Entry(entry);
@@ -150,16 +175,18 @@ void Admission::Complete(int entry) {
     connection_->Send(list, 9);
     room_->Broadcast(list, Room::Unchanged, false);
     listSent_ = true;
-    Read(Expect::Reply, &Admission::OnAcknowledgement, entry);
+    Read(Expect::Reply, &Admission::OnAcknowledgement);
 }
 
-void Admission::OnAcknowledgement(int entry, ReadStatus status, const std::string& acknowledgement) {
+void Admission::OnAcknowledgement(ReadStatus status, const std::string& acknowledgement) {
     if (status != ReadStatus::Message) return Abort("100 - 10");
     if (acknowledgement[0] != kind::Accept) return Abort("100 - 11");
     const int slot = room_->FreeSlot();
-    if (slot < 0) return Abort("100 - 12");
+    const int entry = Entry();
+    if (slot < 0 || entry < 0) return Abort("100 - 12");
     std::shared_ptr<Connection> connection = connection_;
     connection->OnWriteFailure(nullptr);
+    marked_ = false;  // the room's place takes over the mark
     End();
     room_->Join(slot, entry, std::move(connection));
 }
@@ -218,7 +245,20 @@ void Admission::Cancel() {
     End();
 }
 
+// A caller who did not get in leaves no guest entry, and no mark on a friend's.
+void Admission::Unmark() {
+    if (!marked_) return;
+    marked_ = false;
+    std::lock_guard lock(state_.sessionMutex);
+    AddressBook& book = state_.addressBook.book;
+    const int entry = FindMarkedEntry(book, mark_);
+    if (entry < 0) return;
+    book.Entry(entry).slotIndex = 0;
+    DropIfGuest(book, entry);
+}
+
 void Admission::End() {
+    Unmark();
     over_ = true;
     asking_->store(false);
     yes_ = nullptr;

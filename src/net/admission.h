@@ -35,18 +35,22 @@ private:
     void Guest(const std::string& request);
     void AdmitGuest(const GuestRequest& request);
     void Friend(const std::string& request);
-    void Challenge(int entry);
-    void OnChallengeAnswer(int entry, ReadStatus status, const std::string& answer);
-    void OnKeyConfirmation(int entry, ReadStatus status, const std::string& confirmation);
-    void Complete(int entry);
-    void OnAcknowledgement(int entry, ReadStatus status, const std::string& acknowledgement);
+    void Challenge();
+    void OnChallengeAnswer(ReadStatus status, const std::string& answer);
+    void OnKeyConfirmation(ReadStatus status, const std::string& confirmation);
+    void Complete();
+    void OnAcknowledgement(ReadStatus status, const std::string& acknowledgement);
 
     // Asks the server user; the admission waits without its deadline meanwhile, and ends when
     // the caller goes away before the answer.
     void Ask(const std::string& name, bool guest, std::function<void()> yes, std::function<void()> no);
     void Answered(BoxAnswer answer);
     bool TakeRoom();
-    void Read(Expect expect, void (Admission::*step)(int, ReadStatus, const std::string&), int entry);
+    void Read(Expect expect, void (Admission::*step)(ReadStatus, const std::string&));
+    void Mark(int entry);
+    void Unmark();
+    // The caller's entry now, or -1 when it has gone from the book.
+    int Entry();
 
     void Reject(std::string_view sendFailureCode, const std::string& refusalLine);
     void Abort(std::string_view code);
@@ -58,6 +62,8 @@ private:
     std::shared_ptr<Mailbox> mail_;
     AdmissionTimes times_;
     Ended ended_;
+    const std::uint32_t mark_;
+    bool marked_ = false;
     bool over_ = false;
     bool holdsPlace_ = false;
     bool listSent_ = false;

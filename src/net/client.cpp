@@ -5,6 +5,7 @@
 
 #include "net/connection.h"
 #include "net/handshake.h"
+#include "net/session_entries.h"
 #include "net/texts.h"
 
 namespace orvel {
@@ -71,7 +72,7 @@ public:
             std::lock_guard lock(state_.sessionMutex);
             state_.connectedCount = 0;
             state_.participantNames = ParticipantNames{};
-            if (state_.serverEntry >= 0) state_.addressBook.book.Entry(state_.serverEntry).online = 0;
+            LeaveServerEntry(false);
         }
         AppendSystemLine(state_, Text("\r\n******　切断されました。 ******\r\n\r\n"));
         state_.ui.ListsChanged();
@@ -84,7 +85,26 @@ public:
     }
 
 private:
+    // After a session the server's entry is offline, found by that flag since the editor may
+    // have moved it; a guest login's own entry goes. The caller holds the session lock.
+    void LeaveServerEntry(bool forgetKeys) {
+        AddressBook& book = state_.addressBook.book;
+        const int entry = FindOnlineEntry(book);
+        if (entry < 0) return;
+        AddressBookEntry& server = book.Entry(entry);
+        server.online = 0;
+        if (forgetKeys) server.sessionKey1 = server.sessionKey2 = Key{};
+        if (!IsGuestEntry(server)) return;
+        book.Remove(entry);
+        state_.serverEntry = -1;
+    }
+
     void Finish(bool connected) {
+        if (!connected && state_.guestLogin) {
+            std::lock_guard lock(state_.sessionMutex);
+            DropIfGuest(state_.addressBook.book, state_.serverEntry);  // the login that failed added it
+            state_.serverEntry = -1;
+        }
         auto done = std::move(done_);
         done_ = nullptr;
         done(connected);
@@ -261,12 +281,7 @@ private:
         connection_->Close();
         {
             std::lock_guard lock(state_.sessionMutex);
-            if (state_.serverEntry >= 0) {
-                AddressBookEntry& server = state_.addressBook.book.Entry(state_.serverEntry);
-                server.online = 0;
-                server.sessionKey1 = Key{};
-                server.sessionKey2 = Key{};
-            }
+            LeaveServerEntry(true);
             state_.serverEntry = -1;
             state_.connectedCount = 0;
             state_.participantNames = ParticipantNames{};

@@ -43,13 +43,18 @@ std::array<std::uint8_t, KeyConfirmationSize> SealedProof(const AddressBookEntry
 
 AddressBookEntry& EntryAt(OrvelState& state, int index) { return state.addressBook.book.Entry(index); }
 
-int FindNamedIn(const AddressBook& book, std::string_view message) {
+// The friend whose name the request's name field holds: the one named exactly so, or else the
+// first whose name occurs in it (a peer may send more than the name the book knows). The sealed
+// key field is never searched: a short name would turn up there by chance.
+int FindNamedIn(const AddressBook& book, std::string_view nameField) {
+    int within = -1;
     for (int i = 0; i < book.Count(); ++i) {
         const std::string name = book.Entry(i).Name();
+        if (name == nameField) return i;
         // An empty name would match every request.
-        if (!name.empty() && message.find(name) != std::string_view::npos) return i;
+        if (within < 0 && !name.empty() && nameField.find(name) != std::string_view::npos) within = i;
     }
-    return -1;
+    return within;
 }
 
 }  // namespace
@@ -125,7 +130,7 @@ int CheckLoginRequest(OrvelState& state, std::string_view request) {
         return -1;
     const Key masked = OpenKeyField(AsBytes(message.substr(1, lineFeed - 1)), static_cast<int>(lineFeed - 1), ClientKeyLayers());
     std::lock_guard lock(state.sessionMutex);
-    const int entry = FindNamedIn(state.addressBook.book, message);
+    const int entry = FindNamedIn(state.addressBook.book, message.substr(lineFeed + 1));
     if (entry < 0) return -2;
     const auto accepted = VerifyPeerKey(masked, EntryAt(state, entry).SecretKey());
     if (!accepted) return -1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "net/session_entries.h"
 #include "net/texts.h"
 #include "net/user_list.h"
 
@@ -32,11 +33,14 @@ int Room::FreeSlot() const {
 
 bool Room::IsMember(const MemberPtr& member) const { return slots_[static_cast<std::size_t>(member->slot)] == member; }
 
-void Room::SortMembers() {
-    byEntry_.clear();
+// Where each member's entry stands in the book now; the editor may have moved it.
+std::vector<std::pair<int, Room::MemberPtr>> Room::InBookOrder() {
+    std::vector<std::pair<int, MemberPtr>> members;
+    std::lock_guard lock(state_.sessionMutex);
     for (const MemberPtr& m : slots_)
-        if (m) byEntry_.push_back(m);
-    std::sort(byEntry_.begin(), byEntry_.end(), [](const MemberPtr& a, const MemberPtr& b) { return a->entry < b->entry; });
+        if (m) members.emplace_back(FindMemberEntry(state_.addressBook.book, static_cast<std::uint32_t>(m->slot)), m);
+    std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return members;
 }
 
 void Room::Join(int slot, int entry, std::shared_ptr<Connection> connection) {
@@ -49,9 +53,8 @@ void Room::Join(int slot, int entry, std::shared_ptr<Connection> connection) {
         e.online = 1;
         ++state_.connectedCount;
     }
-    auto member = std::make_shared<Member>(entry, slot, name, std::move(connection), context_);
+    auto member = std::make_shared<Member>(slot, name, std::move(connection), context_);
     slots_[static_cast<std::size_t>(slot)] = member;
-    SortMembers();
     // The connection holds its handlers, so they hold the member weakly.
     member->connection->OnWriteFailure([weak = weak_from_this(), weakMember = std::weak_ptr(member)](int tag) {
         auto self = weak.lock();
@@ -135,7 +138,7 @@ bool Room::Deliver(Member& member, std::string message, int tag) {
 
 void Room::Broadcast(std::string_view text, Mode mode, bool appendToChat) {
     std::vector<MemberPtr> overflowing;
-    for (const MemberPtr& m : byEntry_) {
+    for (const auto& [entry, m] : InBookOrder()) {
         Connection& c = *m->connection;
         std::string message = mode == Chat ? MakeChatMessage(text, c.Keys(), c.SendingShuffler()) : std::string(text);
         if (!Deliver(*m, std::move(message), mode)) overflowing.push_back(m);
@@ -161,10 +164,14 @@ void Room::AnnounceLeave(const Member& member) {
 bool Room::Detach(MemberPtr member) {
     if (!IsMember(member)) return false;
     slots_[static_cast<std::size_t>(member->slot)].reset();
-    SortMembers();
     member->pause.cancel();
     std::lock_guard lock(state_.sessionMutex);
-    state_.addressBook.book.Entry(member->entry).online = 0;
+    AddressBook& book = state_.addressBook.book;
+    const int entry = FindMemberEntry(book, static_cast<std::uint32_t>(member->slot));
+    if (entry >= 0) {
+        book.Entry(entry).online = 0;
+        DropIfGuest(book, entry);
+    }
     --state_.connectedCount;
     return true;
 }
@@ -187,37 +194,34 @@ void Room::RemoveUnreachable(MemberPtr member, int tag) {
 
 void Room::DisconnectClient(int entry) {
     if (entry < 0) return RemoveAll();
-    const auto found = std::find_if(byEntry_.begin(), byEntry_.end(), [entry](const MemberPtr& m) { return m->entry == entry; });
-    if (found != byEntry_.end()) RemoveOne(*found);
+    for (const auto& [at, m] : InBookOrder())
+        if (at == entry) return RemoveOne(m);
 }
 
 void Room::RemoveOne(MemberPtr member) {
+    {
+        std::lock_guard lock(state_.sessionMutex);
+        const int entry = FindMemberEntry(state_.addressBook.book, static_cast<std::uint32_t>(member->slot));
+        if (entry >= 0) {
+            state_.addressBook.book.Entry(entry).sessionKey1 = Key{};
+            state_.addressBook.book.Entry(entry).sessionKey2 = Key{};
+        }
+    }
     // Out of the room first, so the client's reaction to the notice is not taken for a loss.
     Detach(member);
     Connection& c = *member->connection;
     c.OnWriteFailure([&state = state_](int) { AppendSystemLine(state, AdmissionFailureLine("100 - 8")); });
     c.Send(ControlMessage(kind::Removal));
-    {
-        std::lock_guard lock(state_.sessionMutex);
-        AddressBookEntry& e = state_.addressBook.book.Entry(member->entry);
-        e.sessionKey1 = Key{};
-        e.sessionKey2 = Key{};
-    }
     c.CloseWhenSent();
     SendUserListToAll();
     AppendSystemLine(state_, Text("\r\n******　切断しました。 ******\r\n"));
 }
 
 void Room::RemoveAll() {
-    for (MemberPtr& m : slots_) {
-        if (m) m->connection->Close();
-        m.reset();
-    }
-    byEntry_.clear();
+    CloseMembers();
     {
         std::lock_guard lock(state_.sessionMutex);
         for (AddressBookEntry& e : state_.addressBook.book.Entries()) {
-            e.online = 0;
             e.sessionKey1 = Key{};
             e.sessionKey2 = Key{};
         }
@@ -231,8 +235,8 @@ void Room::RemoveAll() {
 void Room::SweepStalled() {
     const SteadyTime now = std::chrono::steady_clock::now();
     std::vector<MemberPtr> stalled;
-    for (const MemberPtr& m : byEntry_)
-        if (m->connection->Stalled(now, limits_.stall)) stalled.push_back(m);
+    for (const MemberPtr& m : slots_)
+        if (m && m->connection->Stalled(now, limits_.stall)) stalled.push_back(m);
     for (const MemberPtr& m : stalled) RemoveUnreachable(m, m->connection->OldestQueuedTag());
     if (closed_) return;
     sweep_.expires_after(SweepPeriod);
@@ -244,13 +248,21 @@ void Room::SweepStalled() {
 void Room::Close() {
     closed_ = true;
     sweep_.cancel();
+    CloseMembers();
+}
+
+// Every connection closed without a word, nobody online, no guest left.
+void Room::CloseMembers() {
     for (MemberPtr& m : slots_) {
         if (m) m->connection->Close();
         m.reset();
     }
-    byEntry_.clear();
     std::lock_guard lock(state_.sessionMutex);
-    for (AddressBookEntry& e : state_.addressBook.book.Entries()) e.online = 0;
+    AddressBook& book = state_.addressBook.book;
+    for (int i = book.Count() - 1; i >= 0; --i) {
+        if (book.Entry(i).online == 1) DropIfGuest(book, i);
+        if (i < book.Count()) book.Entry(i).online = 0;
+    }
 }
 
 }  // namespace orvel

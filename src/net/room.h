@@ -52,7 +52,6 @@ public:
 
 private:
     struct Member {
-        int entry;
         int slot;
         std::string name;
         std::shared_ptr<Connection> connection;
@@ -62,8 +61,8 @@ private:
         std::size_t heldBytes = 0;
         bool resending = false;
         asio::steady_timer pause;
-        Member(int e, int s, std::string n, std::shared_ptr<Connection> c, asio::io_context& context)
-            : entry(e), slot(s), name(std::move(n)), connection(std::move(c)), pause(context) {}
+        Member(int s, std::string n, std::shared_ptr<Connection> c, asio::io_context& context)
+            : slot(s), name(std::move(n)), connection(std::move(c)), pause(context) {}
     };
     using MemberPtr = std::shared_ptr<Member>;
 
@@ -82,14 +81,15 @@ private:
     void RemoveUnreachable(MemberPtr member, int tag);
     void RemoveOne(MemberPtr member);
     void RemoveAll();
+    void CloseMembers();
     void SweepStalled();
-    void SortMembers();
+    // The members with the index of their entry, in address-book order.
+    std::vector<std::pair<int, MemberPtr>> InBookOrder();
 
     OrvelState& state_;
     asio::io_context& context_;
     MemberLimits limits_;
     std::array<MemberPtr, ClientSlots> slots_;
-    std::vector<MemberPtr> byEntry_;  // the members in address-book order
     int reserved_ = 0;
     asio::steady_timer sweep_;
     bool closed_ = false;

@@ -96,8 +96,13 @@ bool AddressBookEditor::updateItem() {
 }
 
 bool AddressBookEditor::deleteItem() {
-    std::lock_guard lock(bookLock_);
-    return book_.Remove(rememberedIndex());
+    {
+        std::lock_guard lock(bookLock_);
+        if (rememberedIndex() >= book_.Count() || book_.Entry(rememberedIndex()).online != 1) return book_.Remove(rememberedIndex());
+    }
+    // Its session would go on with nobody in the book to stand for it.
+    refuse(QStringLiteral("接続中の相手は削除できません。切断してから削除してください。"));
+    return false;
 }
 
 void AddressBookEditor::tidyBeforeSave() {

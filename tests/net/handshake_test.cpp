@@ -107,13 +107,25 @@ TEST_F(Friends, AWrongSecretKeyIsRefusedOnEitherSide) {
     EXPECT_GE(refusedChallenges, 28);
 }
 
-TEST_F(Friends, NameSearchMatchesByContainmentInBookOrder) {
-    // "ta" stands before "taro" and is contained in the request, so taro is checked against
-    // ta's key and refused.
-    server.state.addressBook.book.Remove(taroOnServer);
-    server.AddFriend("ta", "other-ky");
-    server.AddFriend("taro", "taro-key");
-    EXPECT_GE(RefusedRequests(32, -1), 28);
+TEST_F(Friends, TheNameFieldAloneFindsTheFriendAndAnExactNameWins) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> book;  // name and key, in book order
+        std::string expected;                                   // the entry taro's login must find
+    };
+    const Case cases[] = {
+        {"an exact name before a contained one", {{"ta", "other-ky"}, {"taro", "taro-key"}}, "taro"},
+        {"a friend named like the request's letter", {{"k", "other-ky"}, {"taro", "taro-key"}}, "taro"},
+        {"a one-letter name among others", {{"a", "other-ky"}, {"o", "other-ky"}, {"taro", "taro-key"}}, "taro"},
+        {"a handle holding more than the book's name", {{"tar", "taro-key"}}, "tar"},
+    };
+    for (const Case& c : cases) {
+        server.state.addressBook = {};
+        for (const auto& [name, key] : c.book) server.AddFriend(name, key);
+        const int expected = server.state.addressBook.book.Find(c.expected);
+        // Short names used to turn up in the sealed key bytes of some requests.
+        for (int i = 0; i < 300; ++i) ASSERT_EQ(Login().request, expected) << c.what << ", attempt " << i;
+    }
 }
 
 TEST_F(Friends, AnEmptyNameInTheBookMatchesNothing) {

@@ -92,6 +92,65 @@ TEST_F(Session, AGuestIsAdmittedWithThePassphraseAndRefusedWhenGuestsAreOff) {
     EXPECT_EQ(Participants(host)[1], "kiku");
 }
 
+// A guest's entry lives as long as its session, on both sides, however the session ends.
+TEST_F(Session, GuestVisitsLeaveOnlyTheFriendsInTheBooks) {
+    room.host.Set(field::guestPassphrase, "open");
+    room.host.Set(field::guestAuthOn, 1);
+    room.host.Set(field::maxClients, 12);
+    auto taro = room.Friend("taro");
+    ASSERT_TRUE(room.Join(*taro));
+    auto kiku = std::make_unique<ClientSide>("kiku", "kiku-key");
+    kiku->peer.AddFriend("hana", "hana-key");
+    kiku->state().port = room.server->Port();
+    kiku->state().guestLogin = true;
+    kiku->state().guestName = "kiku";
+    const auto bookSize = [](OrvelState& state) {
+        std::lock_guard lock(state.sessionMutex);
+        return state.addressBook.book.Count();
+    };
+    for (int visit = 0; visit < 60; ++visit) {
+        kiku->state().guestPassphrase = visit % 4 == 3 ? "wrong" : "open";
+        if (!room.Join(*kiku)) {
+            EXPECT_EQ(visit % 4, 3) << "only the wrong passphrase is refused";
+            continue;
+        }
+        ASSERT_TRUE(Eventually([&] { return test::Connected(host) == 2; })) << "its arrival line is there from before";
+        if (visit % 4 == 1) {
+            room.server->DisconnectClient(room.EntryOf("kiku"));
+            ASSERT_TRUE(Eventually([&] { return !kiku->client->Connected(); }));
+        } else {
+            kiku->client->DisconnectFromServer();
+        }
+        ASSERT_TRUE(Eventually([&] { return test::Connected(host) == 1 && bookSize(host) == 1; })) << "visit " << visit;
+        ASSERT_TRUE(Eventually([&] { return bookSize(kiku->state()) == 1; })) << "visit " << visit;
+    }
+    EXPECT_EQ(bookSize(host), 1) << "the refused visits too";
+    EXPECT_EQ(host.addressBook.book.Entry(0).Name(), "taro");
+}
+
+// The editor may delete a friend who is not online while others chat: sessions keep hold of
+// their own friend, not of a place in the book.
+TEST_F(TwoFriends, RemovingAfterADeletionRemovesTheRightFriend) {
+    {
+        std::lock_guard lock(host.sessionMutex);
+        host.addressBook.book.Add("yuki", "yuki-key");
+        // Before both of them in the book.
+        auto& entries = host.addressBook.book.Entries();
+        std::rotate(entries.begin(), entries.begin() + 2, entries.begin() + 3);
+    }
+    room.server->SendLine("hana > a list and a line after the move");
+    ASSERT_TRUE(Eventually([&] { return HasLine(jiro->state(), "hana > a list and a line after the move"); }));
+    {
+        std::lock_guard lock(host.sessionMutex);
+        host.addressBook.book.Remove(host.addressBook.book.Find("yuki"));
+    }
+    room.server->DisconnectClient(room.EntryOf("jiro"));
+    EXPECT_TRUE(Eventually([&] { return HasLine(jiro->state(), Text("\r\n******　サーバにより切断されました。 ******\r\n\r\n")); }));
+    EXPECT_TRUE(Eventually([&] { return Participants(taro->state())[1] == "taro" && Participants(taro->state())[2].empty(); }));
+    EXPECT_TRUE(taro->client->Connected());
+    EXPECT_EQ(test::Connected(host), 1);
+}
+
 TEST_F(Session, RefusalsLeaveTheirLinesOnBothSides) {
     struct Case {
         const char* what;
@@ -138,8 +197,10 @@ TEST_F(Session, AWrongSecretKeyIsRefused) {
         if (!refused) taro->client->DisconnectFromServer();
     }
     EXPECT_TRUE(refused);
+    // A wrong key passes its check byte about once in 256; the key confirmation refuses it then.
     EXPECT_TRUE(Eventually([&] {
-        return HasLine(host, Text("　system : とあるクライアントから接続要求がありましたが認証に失敗したため接続を拒否しました \r\n"));
+        return HasLine(host, Text("　system : とあるクライアントから接続要求がありましたが認証に失敗したため接続を拒否しました \r\n")) ||
+               HasLine(host, Text("認証エラー：相互に生成した生成鍵の構造が論理的に近く、鍵として利用できないため接続しませんでした。\r\n"));
     }));
 }
 

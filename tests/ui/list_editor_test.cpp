@@ -48,6 +48,7 @@ private slots:
     void bookUpdateChangesTheChosenEntry();
     void bookUpdateRefusesAShortKey();
     void bookDeleteMovesLaterEntriesDown();
+    void bookRefusesToDeleteAFriendOnline();
     void bookClosingRemovesEmptiedNames();
     void bookEscapeSavesToo();
     void bookRemembersTheChosenIndex();
@@ -204,6 +205,16 @@ void ListEditorTest::bookDeleteMovesLaterEntriesDown() {
     QCOMPARE(book_.Entry(1).slotIndex, 7u);
     QCOMPARE(book_.Entry(2).Name(), std::string());
     QCOMPARE(ListedItems(editor.get()), QStringList({"二", "三"}));
+}
+
+void ListEditorTest::bookRefusesToDeleteAFriendOnline() {
+    addFriends({"一", "二"});
+    book_.Entry(0).online = 1;
+    auto editor = openBook();
+    DoubleClick(editor.get(), 0);
+    Click(editor.get(), "deleteButton");
+    QCOMPARE(book_.Count(), 2);
+    QCOMPARE(boxes_.lastText(), QStringLiteral("接続中の相手は削除できません。切断してから削除してください。"));
 }
 
 void ListEditorTest::bookClosingRemovesEmptiedNames() {
