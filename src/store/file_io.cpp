@@ -132,6 +132,11 @@ bool ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t
     return ReplaceFiles(std::span(&file, 1), error);
 }
 
+bool IsTemporaryOf(std::string_view entryName, std::string_view fileName) {
+    return entryName.size() == 1 + fileName.size() + TemporarySuffix.size() && entryName.front() == '.' &&
+           entryName.substr(1, fileName.size()) == fileName && entryName[1 + fileName.size()] == '.';
+}
+
 bool AppendToFile(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
     Descriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
     if (fd.get() < 0) {

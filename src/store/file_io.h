@@ -34,6 +34,10 @@ struct FileImage {
 // writing leaves all the old files. Only a crash between the renames can part them.
 bool ReplaceFiles(std::span<const FileImage> files, std::string& error);
 
+// True when `entryName` is the name a replacement of `fileName` gives its temporary file; one
+// left behind is what an interrupted save leaves.
+bool IsTemporaryOf(std::string_view entryName, std::string_view fileName);
+
 // Appends to the file, creating it (owner-only) when missing.
 bool AppendToFile(const std::filesystem::path& path, std::string_view bytes, std::string& error);
 
