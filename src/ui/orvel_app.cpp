@@ -317,8 +317,9 @@ void OrvelApp::SaveLogByHand() {
         .saveByHand(controller_.get(), state_.dataDir, state_.settings.record.Get(field::logPrefix), lines, LocalTimeNow());
 }
 
-// The book goes with the settings, so that the own key the dialog may have changed never stands
-// beside a book enciphered with the old one.
+// The book is only ever saved with the settings, so that it never stands beside settings with
+// another own key: not after the settings dialog changed the key, nor after a save of that
+// change failed and the editor saved the book with the new key alone.
 bool OrvelApp::SaveSettingsAndBook(std::string& error) {
     StoredAddressBook book;
     {
@@ -339,11 +340,8 @@ void OrvelApp::OpenProperties() {
 
 void OrvelApp::OpenAddressBook() {
     AddressBookEditor editor(state_.addressBook.book, state_.sessionMutex, rememberedFriend_,
-                             [this](std::string& error) {
-                                 return SaveAddressBook(state_.dataDir, state_.settings.record.Get(field::ownKey),
-                                                        state_.addressBook, error) != SaveOutcome::Failed;
-                             },
-                             showBox_, controller_.get());
+                             [this](std::string& error) { return SaveSettingsAndBook(error); }, showBox_,
+                             controller_.get());
     editor.exec();
 }
 
