@@ -29,6 +29,7 @@ StopSignals::StopSignals() {
     stopPipe.store(pipe_[1]);
     struct sigaction action {};
     action.sa_handler = WriteStopByte;
+    action.sa_flags = SA_RESTART;  // other calls carry on; the input loop's poll still wakes
     sigemptyset(&action.sa_mask);
     for (std::size_t i = 0; i < Signals.size(); ++i) ::sigaction(Signals[i], &action, &previous_[i]);
 }

@@ -91,8 +91,9 @@ void DecodeAddressBookFile(std::span<const std::uint8_t> bytes, const Key& ownKe
 std::optional<std::vector<std::uint8_t>> AddressBookFileImage(const std::filesystem::path& dir, const Key& ownKey,
                                                               const StoredAddressBook& stored);
 
-// Guest entries are left out. An empty book is not written over nothing: the file is only created once it has a friend.
-// An empty book does replace an existing file, so that deleted friends stay deleted.
+// Guest entries are left out. An empty book is not written over nothing: the file is only
+// created once it has a friend. An empty book does replace an existing file, so that deleted
+// friends stay deleted.
 SaveOutcome SaveAddressBook(const std::filesystem::path& dir, const Key& ownKey, const StoredAddressBook& stored,
                             std::string& error);
 
