@@ -19,6 +19,16 @@ std::string Bytes(const MessageBytes& buffer, std::size_t length) {
     return std::string(reinterpret_cast<const char*>(buffer.data()), length);
 }
 
+// One file of each kind, behind the byte that picks its loader.
+void WriteStoredFiles(const std::filesystem::path& dir, const OrvelState& state) {
+    const auto seed = [&](const char* name, char loader, const std::vector<std::uint8_t>& bytes) {
+        Write(dir, name, std::string(1, loader) + std::string(bytes.begin(), bytes.end()));
+    };
+    seed("settings", 0, SettingsFileImage(state.settings));
+    seed("book", 1, AddressBookFileImage(dir, state.settings.record.Get(field::ownKey), state.addressBook).value());
+    seed("dictionary", 2, DictionaryFileImage(state.dictionary));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,6 +42,7 @@ int main(int argc, char** argv) {
     client.settings.record.Set(field::handleName, "taro");
     client.settings.record.Set(field::ownKey, Key{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'});
     client.addressBook.book.Add("srv", "serverky");
+    client.dictionary.Add("\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD");
     client.serverEntry = 0;
     OrvelState& server = fuzz::ServerState();
 
@@ -57,6 +68,8 @@ int main(int argc, char** argv) {
     const std::string list = MakeUserList({"srv", "taro", "kiku"});
     Write(root / "session_messages", "chat", chat);
     Write(root / "session_messages", "list", list);
+
+    WriteStoredFiles(root / "stored_files", client);
 
     Write(root / "message_reader", "admission",
           Bytes(request, text.size() + 1) + std::string("1\0\0", 3) + std::string(proof.begin(), proof.end()) + list +

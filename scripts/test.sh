@@ -40,7 +40,7 @@ if command -v clang++ >/dev/null; then
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DORVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build/fuzz -j "$jobs"
   rm -rf build/fuzz/seeds && build/fuzz/fuzz/make_seeds build/fuzz/seeds
-  for target in login_checks session_messages message_reader; do
+  for target in login_checks session_messages message_reader stored_files; do
     mkdir -p "build/fuzz/corpus/$target"
     log="build/fuzz/$target.log"
     if ! build/fuzz/fuzz/${target}_fuzz -max_total_time="${FUZZ_SECONDS:-5}" -print_final_stats=0 \

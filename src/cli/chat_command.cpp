@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "cli/line_input.h"
+#include "cli/stop_signals.h"
 #include "cli/terminal_ui.h"
+#include "cli/writer_lock.h"
 #include "net/client.h"
 #include "net/local_addresses.h"
 #include "net/server.h"
@@ -78,13 +80,13 @@ public:
         state_.port = port;
     }
 
-    int Run(int inFd, std::ostream& err) {
+    int Run(int inFd, int stopFd, std::ostream& err) {
         if (const int status = Start(err); status != 0) return status;
-        LineInput input(inFd);
+        LineInput input(inFd, stopFd);
         std::string line;
         for (;;) {
             const auto result = input.Next(line, std::chrono::milliseconds(200));
-            if (result == LineInput::Result::End) break;
+            if (result == LineInput::Result::End || result == LineInput::Result::Stopped) break;
             if (result == LineInput::Result::NothingYet) {
                 if (client_ && !client_->Connected()) break;  // the server ended the session
                 continue;
@@ -223,8 +225,12 @@ bool IsChatCommand(const std::string& name) { return name == "server" || name ==
 int RunChatCommand(const std::filesystem::path& dir, std::uint16_t port, const std::vector<std::string>& args, int inFd,
                    std::ostream& out, std::ostream& err) {
     try {
-        ChatSession session(dir, port, Parse(args), out);
-        return session.Run(inFd, err);
+        Options options = Parse(args);
+        DirectoryLock lock;
+        if (const int status = TakeWriterLock(lock, dir, err); status != 0) return status;
+        StopSignals stop;
+        ChatSession session(dir, port, std::move(options), out);
+        return session.Run(inFd, stop.Fd(), err);
     } catch (const Refusal& refusal) {
         err << "orvel-cli: " << refusal.reason << '\n';
         return 2;

@@ -4,8 +4,10 @@
 #include <optional>
 
 #include "cli/settings_text.h"
+#include "cli/writer_lock.h"
 #include "store/address_book.h"
 #include "store/cp932.h"
+#include "store/settings_and_book.h"
 #include "store/settings_file.h"
 #include "store/user_dictionary.h"
 
@@ -79,16 +81,35 @@ int Init(const std::filesystem::path& dir, const std::vector<std::string>& args)
     return Success;
 }
 
+StoredAddressBook LoadFriends(const std::filesystem::path& dir, const Key& ownKey) {
+    StoredAddressBook stored;
+    std::string error;
+    if (!LoadAddressBook(dir, ownKey, stored, error)) throw Fail(error);
+    return stored;
+}
+
+// Lists without changing anything, so it needs no lock.
+bool IsListing(const std::vector<std::string>& args) {
+    if (args.at(0) == "init") return false;
+    return args.size() == 1 || (args[0] == "settings" && args.size() == 2 && args[1] == "--show-secrets");
+}
+
 int Settings(const std::filesystem::path& dir, const std::vector<std::string>& args, std::ostream& out) {
     StoredSettings settings = LoadExistingSettings(dir);
-    if (args.size() == 1 || (args.size() == 2 && args[1] == "--show-secrets")) {
+    if (IsListing(args)) {
         for (const std::string& line : DescribeSettings(settings.record, args.size() == 2)) out << line << '\n';
         return Success;
     }
+    const Key oldKey = settings.record.Get(field::ownKey);
     // All or nothing: one refused assignment leaves the file as it was.
     for (std::size_t i = 1; i < args.size(); ++i)
         if (auto why = AssignSetting(settings.record, args[i])) throw Refuse(*why);
-    Save(dir, settings);
+    if (settings.record.Get(field::ownKey) == oldKey) {
+        Save(dir, settings);
+        return Success;
+    }
+    std::string error;
+    if (!SaveSettingsAndAddressBook(dir, settings, LoadFriends(dir, oldKey), error)) throw Fail(error);
     return Success;
 }
 
@@ -98,10 +119,8 @@ struct Book {
 };
 
 Book LoadBook(const std::filesystem::path& dir) {
-    Book book{LoadExistingSettings(dir), {}};
-    std::string error;
-    if (!LoadAddressBook(dir, book.settings.record.Get(field::ownKey), book.stored, error)) throw Fail(error);
-    return book;
+    StoredSettings settings = LoadExistingSettings(dir);
+    return {settings, LoadFriends(dir, settings.record.Get(field::ownKey))};
 }
 
 void SaveBook(const std::filesystem::path& dir, const Book& book) {
@@ -121,25 +140,39 @@ std::string AddRefusal(AddressBook::AddResult result) {
     return {};
 }
 
+int FriendIndex(const AddressBook& friends, const std::string& utf8Name) {
+    const int index = friends.Find(ToCp932OrStop(utf8Name, "name"));
+    if (index < 0) throw Refuse("no friend is called \"" + utf8Name + "\"");
+    return index;
+}
+
+void AddFriend(AddressBook& friends, const std::string& utf8Name, const std::string& utf8Key) {
+    const std::string name = ToCp932OrStop(utf8Name, "name");
+    // A second entry of the same name could never be used: logins find the first.
+    if (friends.Find(name) >= 0)
+        throw Refuse("\"" + utf8Name + "\" is already in the address book; change the key with 'friends key NAME KEY'");
+    // Checked before the editor's rules so that a longer key is refused, not cut.
+    const Key key = KeyFrom(utf8Key);
+    const auto result = friends.Add(name, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+    if (result != AddressBook::AddResult::Added) throw Refuse(AddRefusal(result));
+}
+
 int Friends(const std::filesystem::path& dir, const std::vector<std::string>& args, std::ostream& out) {
     Book book = LoadBook(dir);
     AddressBook& friends = book.stored.book;
-    if (args.size() == 1) {
+    if (IsListing(args)) {
         for (int i = 0; i < friends.Count(); ++i) out << i << '\t' << Cp932ToUtf8(friends.Entry(i).Name()) << '\n';
         return Success;
     }
     if (args[1] == "add" && args.size() == 4) {
-        // Checked before the editor's rules so that a longer key is refused, not cut.
-        const std::string name = ToCp932OrStop(args[2], "name");
-        const Key key = KeyFrom(args[3]);
-        const auto result = friends.Add(name, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
-        if (result != AddressBook::AddResult::Added) throw Refuse(AddRefusal(result));
+        AddFriend(friends, args[2], args[3]);
+    } else if (args[1] == "key" && args.size() == 4) {
+        const int index = FriendIndex(friends, args[2]);
+        friends.Entry(index).SetSecretKey(KeyFrom(args[3]));
     } else if (args[1] == "remove" && args.size() == 3) {
-        const int index = friends.Find(ToCp932OrStop(args[2], "name"));
-        if (index < 0) throw Refuse("no friend is called \"" + args[2] + "\"");
-        friends.Remove(index);
+        friends.Remove(FriendIndex(friends, args[2]));
     } else {
-        throw Refuse("usage: friends | friends add NAME KEY | friends remove NAME");
+        throw Refuse("usage: friends | friends add NAME KEY | friends key NAME KEY | friends remove NAME");
     }
     SaveBook(dir, book);
     return Success;
@@ -166,7 +199,7 @@ int Phrases(const std::filesystem::path& dir, const std::vector<std::string>& ar
     UserDictionary dictionary;
     std::string error;
     if (!LoadDictionary(dir, dictionary, error)) throw Fail(error);
-    if (args.size() == 1) {
+    if (IsListing(args)) {
         for (std::size_t i = 0; i < dictionary.Count(); ++i) out << i << '\t' << Cp932ToUtf8(dictionary.Phrase(i)) << '\n';
         return Success;
     }
@@ -191,6 +224,9 @@ bool IsDataCommand(const std::string& name) {
 int RunDataCommand(const std::filesystem::path& dir, const std::vector<std::string>& args, std::ostream& out,
                    std::ostream& err) {
     try {
+        DirectoryLock lock;
+        if (!IsListing(args))
+            if (const int status = TakeWriterLock(lock, dir, err); status != Success) return status;
         const std::string& command = args.at(0);
         if (command == "init") return Init(dir, args);
         if (command == "settings") return Settings(dir, args, out);

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 
 namespace orvel::cli {
@@ -24,8 +25,10 @@ LineInput::Result LineInput::Next(std::string& line, std::chrono::milliseconds w
         buffer_.clear();
         return Result::Line;
     }
-    pollfd p{fd_, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(wait.count()));
+    // poll passes over a negative descriptor, so a missing stop descriptor is never ready.
+    std::array<pollfd, 2> p{pollfd{fd_, POLLIN, 0}, pollfd{stopFd_, POLLIN, 0}};
+    const int ready = ::poll(p.data(), p.size(), static_cast<int>(wait.count()));
+    if (ready > 0 && (p[1].revents & POLLIN)) return Result::Stopped;
     if (ready == 0 || (ready < 0 && errno == EINTR)) return Result::NothingYet;
     char chunk[4096];
     const ssize_t n = ready < 0 ? -1 : ::read(fd_, chunk, sizeof chunk);

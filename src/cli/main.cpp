@@ -14,7 +14,7 @@ constexpr const char* Usage =
     "  init --handle NAME --key KEY      first-run setup\n"
     "  settings [--show-secrets]         print every setting\n"
     "  settings NAME=VALUE ...           change settings\n"
-    "  friends | friends add NAME KEY | friends remove NAME\n"
+    "  friends | friends add NAME KEY | friends key NAME KEY | friends remove NAME\n"
     "  phrases | phrases add TEXT | phrases remove INDEX\n"
     "  server [--accept|--decline]       chat as the server\n"
     "  client ADDRESS --server NAME      chat with the friend NAME's server\n"

@@ -1,6 +1,7 @@
 #include "net/stored_data.h"
 
 #include "store/chat_log.h"
+#include "store/settings_and_book.h"
 
 namespace orvel {
 
@@ -35,9 +36,7 @@ void ApplyStateDefaults(OrvelState& state) {
 std::vector<std::string> SaveOnExit(OrvelState& state, const std::tm& localNow) {
     std::vector<std::string> errors;
     std::string error;
-    const Key ownKey = state.settings.record.Get(field::ownKey);
-    if (SaveAddressBook(state.dataDir, ownKey, state.addressBook, error) == SaveOutcome::Failed) errors.push_back(error);
-    if (!SaveSettings(state.dataDir, state.settings, error)) errors.push_back(error);
+    if (!SaveSettingsAndAddressBook(state.dataDir, state.settings, state.addressBook, error)) errors.push_back(error);
     if (!SaveDictionary(state.dataDir, state.dictionary, error)) errors.push_back(error);
     const auto lines = state.messages.Snapshot();
     if (SaveChatLogAutomatically(state.dataDir, state.settings.record, lines, localNow, error) == SaveOutcome::Failed)

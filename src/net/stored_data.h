@@ -16,8 +16,9 @@ std::vector<std::string> LoadStoredData(OrvelState& state);
 // connection, nobody online, the connect-to address from the settings unless given at start.
 void ApplyStateDefaults(OrvelState& state);
 
-// The saves of the exit, in their order: address book (with the own key being saved), settings,
-// dictionary, and the chat log unless automatic saving is off. Returns what failed.
+// The saves of the exit, in their order: address book and settings in one step (the book
+// enciphered with the own key saved beside it), dictionary, and the chat log unless automatic
+// saving is off. Returns what failed.
 std::vector<std::string> SaveOnExit(OrvelState& state, const std::tm& localNow);
 
 }  // namespace orvel

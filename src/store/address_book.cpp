@@ -42,6 +42,8 @@ Key AddressBookEntry::SecretKey() const {
     return secret;
 }
 
+bool AddressBookEntry::IsGuest() const { return SecretKey() == GuestPlaceholderKey; }
+
 void AddressBookEntry::SetSecretKey(const Key& secret) {
     std::copy(secret.begin(), secret.end(), key.begin());
     key[KeySize] = 0;
@@ -112,6 +114,12 @@ void CipherBlock(std::span<std::uint8_t> block, std::size_t length, const Key& o
     FileBlockCipher(block, static_cast<int>(length), AddressBookFileKeyE, ownKey);
 }
 
+// A guest's entry lives as long as its session; only friends belong in the file.
+void DropGuests(AddressBook& book) {
+    for (int i = book.Count() - 1; i >= 0; --i)
+        if (book.Entry(i).IsGuest()) book.Remove(i);
+}
+
 }  // namespace
 
 bool LoadAddressBook(const std::filesystem::path& dir, const Key& ownKey, StoredAddressBook& stored, std::string& error) {
@@ -121,32 +129,46 @@ bool LoadAddressBook(const std::filesystem::path& dir, const Key& ownKey, Stored
         return false;
     }
     stored = StoredAddressBook{};
-    if (file.status == FileRead::Status::Missing || file.bytes.size() < 4) return true;
+    if (file.status == FileRead::Status::Read) DecodeAddressBookFile(file.bytes, ownKey, stored);
+    return true;
+}
+
+void DecodeAddressBookFile(std::span<const std::uint8_t> bytes, const Key& ownKey, StoredAddressBook& stored) {
+    stored = StoredAddressBook{};
+    if (bytes.size() < 4) return;
     // A damaged count must never index past the table.
-    stored.book.SetCount(static_cast<std::int32_t>(GetU32(file.bytes.data(), 0)));
+    stored.book.SetCount(static_cast<std::int32_t>(GetU32(bytes.data(), 0)));
+    const std::size_t supplied = std::min(bytes.size(), AddressBookFileSize) - 4;
     std::vector<std::uint8_t> block(AddressBookBlockSize + 1, 0);
-    const std::size_t supplied = file.bytes.size() - 4;
-    std::copy(file.bytes.begin() + 4, file.bytes.end(), block.begin());
+    std::copy_n(bytes.begin() + 4, supplied, block.begin());
     CipherBlock(block, supplied, ownKey);  // what a short file lacks stays zero
     for (std::size_t i = 0; i < AddressBookCapacity; ++i)
         stored.book.Entries()[i] = AddressBookEntry::Decode(block.data() + i * AddressBookEntrySize);
     std::copy_n(block.begin() + AddressBookCapacity * AddressBookEntrySize, AddressBookTailSize, stored.tail.begin());
-    return true;
+    DropGuests(stored.book);  // an older program saved them
+}
+
+std::optional<std::vector<std::uint8_t>> AddressBookFileImage(const std::filesystem::path& dir, const Key& ownKey,
+                                                              const StoredAddressBook& stored) {
+    AddressBook book = stored.book;
+    DropGuests(book);
+    std::error_code ignored;
+    if (book.Count() == 0 && !std::filesystem::exists(dir / AddressBookFileName, ignored)) return std::nullopt;
+    std::vector<std::uint8_t> image(AddressBookFileSize + 1, 0);
+    PutU32(image.data(), 0, static_cast<std::uint32_t>(book.Count()));
+    std::uint8_t* block = image.data() + 4;
+    for (std::size_t i = 0; i < AddressBookCapacity; ++i) book.Entries()[i].Encode(block + i * AddressBookEntrySize);
+    std::copy(stored.tail.begin(), stored.tail.end(), block + AddressBookCapacity * AddressBookEntrySize);
+    CipherBlock(std::span(block, AddressBookBlockSize + 1), AddressBookBlockSize, ownKey);
+    image.pop_back();  // the cipher's spare byte
+    return image;
 }
 
 SaveOutcome SaveAddressBook(const std::filesystem::path& dir, const Key& ownKey, const StoredAddressBook& stored,
                             std::string& error) {
-    const std::filesystem::path path = dir / AddressBookFileName;
-    std::error_code ignored;
-    if (stored.book.Count() == 0 && !std::filesystem::exists(path, ignored)) return SaveOutcome::Skipped;
-    std::vector<std::uint8_t> image(AddressBookFileSize + 1, 0);
-    PutU32(image.data(), 0, static_cast<std::uint32_t>(stored.book.Count()));
-    std::uint8_t* block = image.data() + 4;
-    for (std::size_t i = 0; i < AddressBookCapacity; ++i) stored.book.Entries()[i].Encode(block + i * AddressBookEntrySize);
-    std::copy(stored.tail.begin(), stored.tail.end(), block + AddressBookCapacity * AddressBookEntrySize);
-    CipherBlock(std::span(block, AddressBookBlockSize + 1), AddressBookBlockSize, ownKey);
-    return ReplaceFile(path, std::span(image).first(AddressBookFileSize), error) ? SaveOutcome::Saved
-                                                                                 : SaveOutcome::Failed;
+    const auto image = AddressBookFileImage(dir, ownKey, stored);
+    if (!image) return SaveOutcome::Skipped;
+    return ReplaceFile(dir / AddressBookFileName, *image, error) ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
 }  // namespace orvel

@@ -3,8 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cipher/key.h"
 #include "store/save_outcome.h"
@@ -33,6 +36,8 @@ struct AddressBookEntry {
     bool SetName(std::string_view text);
     Key SecretKey() const;
     void SetSecretKey(const Key& secret);
+    // A guest login's entry: it holds the placeholder key instead of a friend's.
+    bool IsGuest() const;
 
     void Encode(std::uint8_t* out) const;
     static AddressBookEntry Decode(const std::uint8_t* in);
@@ -64,7 +69,6 @@ private:
     int addressBookCount_ = 0;
 };
 
-// Reads "scf.bsc" deciphered with `ownKey`. A missing file leaves an empty book and is no error.
 inline constexpr char AddressBookFileName[] = "scf.bsc";
 inline constexpr std::size_t AddressBookTailSize = 1000;
 inline constexpr std::size_t AddressBookBlockSize = AddressBookCapacity * AddressBookEntrySize + AddressBookTailSize;
@@ -75,10 +79,21 @@ struct StoredAddressBook {
     std::array<std::uint8_t, AddressBookTailSize> tail{};
 };
 
+// Reads "scf.bsc" deciphered with `ownKey`. A missing file leaves an empty book and is no error.
 bool LoadAddressBook(const std::filesystem::path& dir, const Key& ownKey, StoredAddressBook& stored, std::string& error);
 
-// An empty book is not written over nothing: the file is only created once it has a friend.
-// An empty book does replace an existing file, so that deleted friends stay deleted.
+// The file's bytes into a book; a short input reads as zero where it ends. Guest entries are
+// dropped.
+void DecodeAddressBookFile(std::span<const std::uint8_t> bytes, const Key& ownKey, StoredAddressBook& stored);
+
+// The bytes of the file for `dir`, guest entries left out; nothing when there is nothing to
+// write (see SaveAddressBook).
+std::optional<std::vector<std::uint8_t>> AddressBookFileImage(const std::filesystem::path& dir, const Key& ownKey,
+                                                              const StoredAddressBook& stored);
+
+// Guest entries are left out. An empty book is not written over nothing: the file is only
+// created once it has a friend. An empty book does replace an existing file, so that deleted
+// friends stay deleted.
 SaveOutcome SaveAddressBook(const std::filesystem::path& dir, const Key& ownKey, const StoredAddressBook& stored,
                             std::string& error);
 

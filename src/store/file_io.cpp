@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace orvel {
 namespace {
@@ -46,6 +47,38 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// mkostemp fills in the X's.
+constexpr std::string_view TemporarySuffix = ".XXXXXX";
+
+std::string TemporaryPattern(const std::filesystem::path& path) {
+    return (path.parent_path() / ("." + path.filename().string() + std::string(TemporarySuffix))).string();
+}
+
+// Creates the temporary file beside `path`, complete and flushed; its name, or nothing with
+// `error` set.
+std::optional<std::string> WriteTemporary(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                                          std::string& error) {
+    std::string temp = TemporaryPattern(path);
+    Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));  // mkostemp creates the file 0600
+    if (fd.get() < 0) {
+        error = Describe(path, "cannot create a temporary file beside", errno);
+        return std::nullopt;
+    }
+    const bool written = WriteAll(fd.get(), reinterpret_cast<const char*>(bytes.data()), bytes.size()) &&
+                         ::fsync(fd.get()) == 0;
+    const int writeErrno = errno;
+    if (!fd.Close() || !written) {
+        error = Describe(path, "cannot write", written ? errno : writeErrno);
+        ::unlink(temp.c_str());
+        return std::nullopt;
+    }
+    return temp;
+}
+
+void RemoveAll(const std::vector<std::string>& temporaries, std::size_t from) {
+    for (std::size_t i = from; i < temporaries.size(); ++i) ::unlink(temporaries[i].c_str());
+}
+
 }  // namespace
 
 FileRead ReadFilePrefix(const std::filesystem::path& path, std::size_t maxBytes) {
@@ -74,27 +107,34 @@ FileRead ReadFilePrefix(const std::filesystem::path& path, std::size_t maxBytes)
     return result;
 }
 
-bool ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string& error) {
-    std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));  // mkostemp creates the file 0600
-    if (fd.get() < 0) {
-        error = Describe(path, "cannot create a temporary file beside", errno);
-        return false;
+bool ReplaceFiles(std::span<const FileImage> files, std::string& error) {
+    std::vector<std::string> temporaries;
+    for (const FileImage& file : files) {
+        auto temp = WriteTemporary(file.path, file.bytes, error);
+        if (!temp) {
+            RemoveAll(temporaries, 0);
+            return false;
+        }
+        temporaries.push_back(std::move(*temp));
     }
-    const bool written = WriteAll(fd.get(), reinterpret_cast<const char*>(bytes.data()), bytes.size()) &&
-                         ::fsync(fd.get()) == 0;
-    const int writeErrno = errno;
-    if (!fd.Close() || !written) {
-        error = Describe(path, "cannot write", written ? errno : writeErrno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        error = Describe(path, "cannot replace", errno);
-        ::unlink(temp.c_str());
-        return false;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (::rename(temporaries[i].c_str(), files[i].path.c_str()) != 0) {
+            error = Describe(files[i].path, "cannot replace", errno);
+            RemoveAll(temporaries, i);
+            return false;
+        }
     }
     return true;
+}
+
+bool ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string& error) {
+    const FileImage file{path, bytes};
+    return ReplaceFiles(std::span(&file, 1), error);
+}
+
+bool IsTemporaryOf(std::string_view entryName, std::string_view fileName) {
+    return entryName.size() == 1 + fileName.size() + TemporarySuffix.size() && entryName.front() == '.' &&
+           entryName.substr(1, fileName.size()) == fileName && entryName[1 + fileName.size()] == '.';
 }
 
 bool AppendToFile(const std::filesystem::path& path, std::string_view bytes, std::string& error) {

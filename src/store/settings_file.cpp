@@ -21,22 +21,32 @@ LoadOutcome LoadSettings(const std::filesystem::path& dir, StoredSettings& setti
         if (setup && !setup(settings.record)) return LoadOutcome::Cancelled;
         return SaveSettings(dir, settings, error) ? LoadOutcome::FirstRun : LoadOutcome::Failed;
     }
-    // Only the bytes the file supplied are deciphered; what a short file lacks reads as zero,
-    // so every text field still ends within its width.
-    std::array<std::uint8_t, SettingsFileSize + 1> plain{};
-    std::copy(file.bytes.begin(), file.bytes.end(), plain.begin());
-    FileBlockCipher(plain, static_cast<int>(file.bytes.size()), SettingsFilePair.first, SettingsFilePair.second);
-    std::copy_n(plain.begin(), SettingsRecordSize, settings.record.Raw().begin());
-    std::copy_n(plain.begin() + SettingsRecordSize, SettingsTailSize, settings.tail.begin());
+    DecodeSettingsFile(file.bytes, settings);
     return LoadOutcome::Loaded;
 }
 
-bool SaveSettings(const std::filesystem::path& dir, const StoredSettings& settings, std::string& error) {
-    std::array<std::uint8_t, SettingsFileSize + 1> image{};
+// Only the bytes the file supplied are deciphered; what a short file lacks reads as zero, so
+// every text field still ends within its width.
+void DecodeSettingsFile(std::span<const std::uint8_t> bytes, StoredSettings& settings) {
+    const std::size_t supplied = std::min(bytes.size(), SettingsFileSize);
+    std::array<std::uint8_t, SettingsFileSize + 1> plain{};
+    std::copy_n(bytes.begin(), supplied, plain.begin());
+    FileBlockCipher(plain, static_cast<int>(supplied), SettingsFilePair.first, SettingsFilePair.second);
+    std::copy_n(plain.begin(), SettingsRecordSize, settings.record.Raw().begin());
+    std::copy_n(plain.begin() + SettingsRecordSize, SettingsTailSize, settings.tail.begin());
+}
+
+std::vector<std::uint8_t> SettingsFileImage(const StoredSettings& settings) {
+    std::vector<std::uint8_t> image(SettingsFileSize + 1, 0);
     std::copy(settings.record.Raw().begin(), settings.record.Raw().end(), image.begin());
     std::copy(settings.tail.begin(), settings.tail.end(), image.begin() + SettingsRecordSize);
     FileBlockCipher(image, SettingsFileSize, SettingsFilePair.first, SettingsFilePair.second);
-    return ReplaceFile(dir / SettingsFileName, std::span(image).first(SettingsFileSize), error);
+    image.pop_back();  // the cipher's spare byte
+    return image;
+}
+
+bool SaveSettings(const std::filesystem::path& dir, const StoredSettings& settings, std::string& error) {
+    return ReplaceFile(dir / SettingsFileName, SettingsFileImage(settings), error);
 }
 
 void ApplySettingsDefaults(SettingsRecord& record) {

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "store/settings_record.h"
 
@@ -35,6 +37,10 @@ using FirstRunSetup = std::function<bool(SettingsRecord&)>;
 
 LoadOutcome LoadSettings(const std::filesystem::path& dir, StoredSettings& settings, const FirstRunSetup& setup,
                          std::string& error);
+
+// The file's bytes and back; a short or long input is read as far as the file would be.
+void DecodeSettingsFile(std::span<const std::uint8_t> bytes, StoredSettings& settings);
+std::vector<std::uint8_t> SettingsFileImage(const StoredSettings& settings);
 
 // Writes all 1600 bytes; on failure the old file stays and `error` says why.
 bool SaveSettings(const std::filesystem::path& dir, const StoredSettings& settings, std::string& error);

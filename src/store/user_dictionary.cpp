@@ -44,23 +44,32 @@ bool LoadDictionary(const std::filesystem::path& dir, UserDictionary& dictionary
         return false;
     }
     dictionary = UserDictionary{};
-    if (file.status == FileRead::Status::Missing || file.bytes.size() < 8) return true;
-    dictionary.SetCount(GetU32(file.bytes.data(), 4));
-    std::vector<std::uint8_t> slots(PhraseCapacity * PhraseSlotSize, 0);
-    std::copy(file.bytes.begin() + 8, file.bytes.end(), slots.begin());
-    for (std::size_t i = 0; i < PhraseCapacity; ++i)
-        std::copy_n(slots.begin() + static_cast<std::ptrdiff_t>(i * PhraseSlotSize), PhraseSlotSize,
-                    dictionary.Slots()[i].begin());
+    if (file.status == FileRead::Status::Read) DecodeDictionaryFile(file.bytes, dictionary);
     return true;
 }
 
-bool SaveDictionary(const std::filesystem::path& dir, const UserDictionary& dictionary, std::string& error) {
+void DecodeDictionaryFile(std::span<const std::uint8_t> bytes, UserDictionary& dictionary) {
+    dictionary = UserDictionary{};
+    if (bytes.size() < 8) return;
+    dictionary.SetCount(GetU32(bytes.data(), 4));
+    std::vector<std::uint8_t> slots(PhraseCapacity * PhraseSlotSize, 0);
+    std::copy_n(bytes.begin() + 8, std::min(bytes.size(), DictionaryFileSize) - 8, slots.begin());
+    for (std::size_t i = 0; i < PhraseCapacity; ++i)
+        std::copy_n(slots.begin() + static_cast<std::ptrdiff_t>(i * PhraseSlotSize), PhraseSlotSize,
+                    dictionary.Slots()[i].begin());
+}
+
+std::vector<std::uint8_t> DictionaryFileImage(const UserDictionary& dictionary) {
     std::vector<std::uint8_t> image(DictionaryFileSize, 0);
     PutU32(image.data(), 0, DictionaryMarker);
     PutU32(image.data(), 4, dictionary.Count());
     for (std::size_t i = 0; i < PhraseCapacity; ++i)
         std::copy(dictionary.Slots()[i].begin(), dictionary.Slots()[i].end(), image.begin() + 8 + static_cast<std::ptrdiff_t>(i * PhraseSlotSize));
-    return ReplaceFile(dir / DictionaryFileName, image, error);
+    return image;
+}
+
+bool SaveDictionary(const std::filesystem::path& dir, const UserDictionary& dictionary, std::string& error) {
+    return ReplaceFile(dir / DictionaryFileName, DictionaryFileImage(dictionary), error);
 }
 
 }  // namespace orvel

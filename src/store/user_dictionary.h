@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvel {
 
@@ -36,6 +38,9 @@ private:
 
 // A missing file leaves the dictionary empty and is no error.
 bool LoadDictionary(const std::filesystem::path& dir, UserDictionary& dictionary, std::string& error);
+// The file's bytes and back; a short input reads as zero where it ends.
+void DecodeDictionaryFile(std::span<const std::uint8_t> bytes, UserDictionary& dictionary);
+std::vector<std::uint8_t> DictionaryFileImage(const UserDictionary& dictionary);
 bool SaveDictionary(const std::filesystem::path& dir, const UserDictionary& dictionary, std::string& error);
 
 }  // namespace orvel

@@ -9,6 +9,7 @@
 #include "net/stored_data.h"
 #include "net/texts.h"
 #include "store/chat_log.h"
+#include "store/settings_and_book.h"
 #include "ui/address_book_editor.h"
 #include "ui/background_colour.h"
 #include "ui/chat_font.h"
@@ -59,6 +60,22 @@ bool OrvelApp::ReportFailures(const std::vector<std::string>& errors, const QStr
     return false;
 }
 
+// Two programs writing one directory would each write over the other's changes at exit.
+bool OrvelApp::TakeDirectoryLock() {
+    std::string error;
+    switch (lock_.Take(state_.dataDir, error)) {
+        case DirectoryLock::Outcome::Taken: return true;
+        case DirectoryLock::Outcome::HeldByAnother:
+            showBox_(nullptr, {QStringLiteral("フォルダ %1 のデータは、ほかの Orvel が使用中です。\r\n"
+                                              "二つ同時に使うと変更が失われるため、終了します。")
+                                   .arg(QString::fromStdString(state_.dataDir.string())),
+                               QStringLiteral("エラー"), QMessageBox::Critical, QMessageBox::Ok, {}});
+            return false;
+        case DirectoryLock::Outcome::Failed: break;
+    }
+    return ReportFailures({error}, QStringLiteral("データのフォルダを使えません。終了します。"));
+}
+
 bool OrvelApp::LoadAll() {
     std::string error;
     const LoadOutcome outcome = LoadSettings(
@@ -72,7 +89,7 @@ bool OrvelApp::LoadAll() {
 }
 
 bool OrvelApp::Start() {
-    if (!LoadAll()) return false;
+    if (!TakeDirectoryLock() || !LoadAll()) return false;
     if (!state_.icqMode && !ChooseMode()) return false;
     client_ = std::make_unique<Client>(state_, network_);
     BuildWindows();
@@ -300,10 +317,21 @@ void OrvelApp::SaveLogByHand() {
         .saveByHand(controller_.get(), state_.dataDir, state_.settings.record.Get(field::logPrefix), lines, LocalTimeNow());
 }
 
+// The book is only ever saved with the settings, so that it never stands beside settings with
+// another own key: not after the settings dialog changed the key, nor after a save of that
+// change failed and the editor saved the book with the new key alone.
+bool OrvelApp::SaveSettingsAndBook(std::string& error) {
+    StoredAddressBook book;
+    {
+        std::lock_guard lock(state_.sessionMutex);
+        book = state_.addressBook;
+    }
+    return SaveSettingsAndAddressBook(state_.dataDir, state_.settings, book, error);
+}
+
 void OrvelApp::OpenProperties() {
     SettingsDialog dialog(state_.settings.record, state_.connectToAddress,
-                          [this](std::string& error) { return SaveSettings(state_.dataDir, state_.settings, error); }, showBox_,
-                          controller_.get());
+                          [this](std::string& error) { return SaveSettingsAndBook(error); }, showBox_, controller_.get());
     connect(&dialog, &SettingsDialog::secretSettingsRequested, this, [this, &dialog] { OpenSecretSettings(&dialog); });
     dialog.exec();
     state_.PublishSettings();
@@ -312,11 +340,8 @@ void OrvelApp::OpenProperties() {
 
 void OrvelApp::OpenAddressBook() {
     AddressBookEditor editor(state_.addressBook.book, state_.sessionMutex, rememberedFriend_,
-                             [this](std::string& error) {
-                                 return SaveAddressBook(state_.dataDir, state_.settings.record.Get(field::ownKey),
-                                                        state_.addressBook, error) != SaveOutcome::Failed;
-                             },
-                             showBox_, controller_.get());
+                             [this](std::string& error) { return SaveSettingsAndBook(error); }, showBox_,
+                             controller_.get());
     editor.exec();
 }
 

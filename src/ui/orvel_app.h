@@ -8,6 +8,7 @@
 #include "net/client.h"
 #include "net/local_addresses.h"
 #include "net/server.h"
+#include "store/directory_lock.h"
 #include "ui/message_box.h"
 #include "ui/qt_user_interface.h"
 #include "ui/session_rules.h"
@@ -27,9 +28,10 @@ public:
     OrvelApp(std::filesystem::path dataDir, CommandLine commandLine, MessageBoxFunction showBox = ExecMessageBox);
     ~OrvelApp() override;
 
-    // Settings (with the first-run setup), startup password, stored data, run mode, windows.
-    // False when the start ended on the way (a cancel, a wrong password, an unreadable file):
-    // the program then quits without saving.
+    // The directory's lock, settings (with the first-run setup), startup password, stored data,
+    // run mode, windows. False when the start ended on the way (another program writing in the
+    // directory, a cancel, a wrong password, an unreadable file): the program then quits
+    // without saving.
     bool Start();
     // Leaves the session, saves the address book, the settings, the dictionary and the log, and
     // quits. Runs once, whichever way the program ends.
@@ -42,7 +44,9 @@ public:
     Client* client() const { return client_.get(); }
 
 private:
+    bool TakeDirectoryLock();
     bool LoadAll();
+    bool SaveSettingsAndBook(std::string& error);
     bool ChooseMode();
     void StartServerMode();
     void BuildWindows();
@@ -73,6 +77,7 @@ private:
     bool ReportFailures(const std::vector<std::string>& errors, const QString& what);
 
     MessageBoxFunction showBox_;
+    DirectoryLock lock_;
     QtUserInterface ui_;
     OrvelState state_;
     NetworkThread network_;

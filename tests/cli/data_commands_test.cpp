@@ -6,6 +6,7 @@
 
 #include "store/address_book.h"
 #include "store/cp932.h"
+#include "store/directory_lock.h"
 #include "store/settings_file.h"
 #include "temp_dir.h"
 
@@ -35,6 +36,14 @@ protected:
         std::string error;
         EXPECT_EQ(LoadSettings(dir.path(), settings, {}, error), LoadOutcome::Loaded);
         return settings;
+    }
+
+    // The book as the next start reads it: with the own key saved beside it.
+    AddressBook Book() {
+        StoredAddressBook stored;
+        std::string error;
+        EXPECT_TRUE(LoadAddressBook(dir.path(), Stored().record.Get(field::ownKey), stored, error)) << error;
+        return stored.book;
     }
 };
 
@@ -130,10 +139,92 @@ TEST_F(DataCommandsTest, FriendsAddListRemove) {
 
     // The book is enciphered with the own key: it must still read after the key changes.
     EXPECT_EQ(Run({"friends", "add", "saburo", "abcdefgh"}).status, Success);
-    StoredAddressBook stored;
-    std::string error;
-    ASSERT_TRUE(LoadAddressBook(dir.path(), Stored().record.Get(field::ownKey), stored, error));
-    EXPECT_EQ(stored.book.Entry(0).Name(), "saburo");
+    ASSERT_EQ(Run({"settings", "ownKey=newkey12"}).status, Success);
+    EXPECT_EQ(Book().Entry(0).Name(), "saburo");
+}
+
+TEST_F(DataCommandsTest, ANewOwnKeyKeepsEveryFriendReadable) {
+    Init();
+    for (const char* name : {"はなこ", "jiro", "saburo"}) ASSERT_EQ(Run({"friends", "add", name, "12345678"}).status, Success);
+    const std::string friends = "0\tはなこ\n1\tjiro\n2\tsaburo\n";
+    const std::vector<std::vector<std::string>> changes{
+        {"settings", "ownKey=newkey12"},
+        {"settings", "maxClients=4", "ownKey=秘密の鍵", "logPrefix=log"},
+        {"settings", "ownKey=秘密の鍵"},  // the same key again
+        {"settings", "ownKey=abcdefgh"},
+    };
+    for (const auto& args : changes) {
+        ASSERT_EQ(Run(args).status, Success) << args[1];
+        EXPECT_EQ(Run({"friends"}).out, friends) << args[1];
+        EXPECT_EQ(Book().Entry(2).SecretKey(), (Key{'1', '2', '3', '4', '5', '6', '7', '8'})) << args[1];
+    }
+    EXPECT_EQ(Run({"settings", "ownKey=zzzzzzzz", "maxClients=99"}).status, Refused);
+    EXPECT_EQ(Run({"friends"}).out, friends) << "a refused change touched the book";
+    EXPECT_EQ(Stored().record.Get(field::ownKey), (Key{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}));
+}
+
+TEST_F(DataCommandsTest, ANewOwnKeyWithoutFriendsCreatesNoBook) {
+    Init();
+    ASSERT_EQ(Run({"settings", "ownKey=newkey12"}).status, Success);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "scf.bsc"));
+}
+
+TEST_F(DataCommandsTest, AFriendAlreadyInTheBookChangesKeyOnlyByFriendsKey) {
+    Init();
+    ASSERT_EQ(Run({"friends", "add", "はなこ", "12345678"}).status, Success);
+    const Result again = Run({"friends", "add", "はなこ", "87654321"});
+    EXPECT_EQ(again.status, Refused);
+    EXPECT_EQ(std::count(again.err.begin(), again.err.end(), '\n'), 1) << again.err;
+    EXPECT_NE(again.err.find("friends key NAME KEY"), std::string::npos) << again.err;
+    EXPECT_EQ(Run({"friends"}).out, "0\tはなこ\n");
+
+    EXPECT_EQ(Run({"friends", "key", "はなこ", "87654321"}).status, Success);
+    EXPECT_EQ(Book().Count(), 1);
+    EXPECT_EQ(Book().Entry(0).SecretKey(), (Key{'8', '7', '6', '5', '4', '3', '2', '1'}));
+    for (const std::vector<std::string>& refused : {std::vector<std::string>{"friends", "key", "nobody", "87654321"},
+                                                    {"friends", "key", "はなこ", "1234567"},
+                                                    {"friends", "key", "はなこ"}})
+        EXPECT_EQ(Run(refused).status, Refused) << refused.back();
+    EXPECT_EQ(Book().Entry(0).SecretKey(), (Key{'8', '7', '6', '5', '4', '3', '2', '1'}));
+}
+
+TEST_F(DataCommandsTest, CommandsThatWriteWaitTheirTurnAndListingsDoNot) {
+    Init();
+    ASSERT_EQ(Run({"friends", "add", "jiro", "12345678"}).status, Success);
+    ASSERT_EQ(Run({"phrases", "add", "またね"}).status, Success);
+    const auto before = Run({"settings", "--show-secrets"}).out;
+    {
+        DirectoryLock other;
+        std::string error;
+        ASSERT_EQ(other.Take(dir.path(), error), DirectoryLock::Outcome::Taken);
+        const std::vector<std::vector<std::string>> writers{
+            {"init", "--handle", "x", "--key", "abcdefgh"}, {"settings", "maxClients=3"},
+            {"friends", "add", "saburo", "12345678"},       {"friends", "key", "jiro", "87654321"},
+            {"friends", "remove", "jiro"},                  {"phrases", "add", "こんにちは"},
+            {"phrases", "remove", "0"},
+        };
+        for (const auto& args : writers) {
+            const Result r = Run(args);
+            EXPECT_EQ(r.status, Refused) << args[0] << ' ' << args[1];
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_NE(r.err.find(dir.path().string()), std::string::npos) << "names the directory: " << r.err;
+        }
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"settings"}, {"settings", "--show-secrets"},
+                                                     {"friends"}, {"phrases"}})
+            EXPECT_EQ(Run(args).status, Success) << args.back();
+    }
+    EXPECT_EQ(Run({"settings", "--show-secrets"}).out, before);
+    EXPECT_EQ(Run({"friends"}).out, "0\tjiro\n");
+    EXPECT_EQ(Run({"phrases"}).out, "0\tまたね\n");
+}
+
+TEST_F(DataCommandsTest, AWritingCommandClearsWhatInterruptedSavesLeft) {
+    Init();
+    test::WriteAll(dir.path() / ".scf.bsc.Ab12Cd", {1, 2, 3});
+    ASSERT_EQ(Run({"friends"}).status, Success);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / ".scf.bsc.Ab12Cd")) << "a listing holds no lock to clear under";
+    ASSERT_EQ(Run({"phrases", "add", "またね"}).status, Success);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / ".scf.bsc.Ab12Cd"));
 }
 
 TEST_F(DataCommandsTest, FriendsRefuseTheFiftyFirst) {

@@ -5,6 +5,7 @@
 #include "child_process.h"
 #include "cli/data_commands.h"
 #include "raw_peer.h"
+#include "store/cp932.h"
 #include "temp_dir.h"
 
 namespace orvel {
@@ -21,6 +22,19 @@ void Prepare(const std::filesystem::path& dir, const std::vector<std::vector<std
 
 std::string FreePort() { return std::to_string(test::UnusedPort()); }
 
+// How many saves of the chat log the directory's logs hold: each starts with its header.
+int LogSaves(const std::filesystem::path& dir) {
+    const std::string header = Cp932Text("ログ保存日時：");
+    int saves = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (!entry.path().filename().string().starts_with("ov")) continue;
+        const auto bytes = test::ReadAll(entry.path());
+        const std::string text(bytes.begin(), bytes.end());
+        for (std::size_t at = text.find(header); at != std::string::npos; at = text.find(header, at + 1)) ++saves;
+    }
+    return saves;
+}
+
 // A server and a client, each an orvel-cli process with its own directory, chat over loopback.
 struct TerminalChat : testing::Test {
     test::TempDir serverDir, clientDir;
@@ -32,6 +46,10 @@ struct TerminalChat : testing::Test {
     }
     std::unique_ptr<ChildProcess> Server() {
         return std::make_unique<ChildProcess>(std::vector<std::string>{ORVEL_CLI, "--dir", serverDir.path().string(), "--port", port, "server", "--accept"});
+    }
+    std::unique_ptr<ChildProcess> Command(const std::filesystem::path& dir, std::vector<std::string> args) {
+        args.insert(args.begin(), {ORVEL_CLI, "--dir", dir.string()});
+        return std::make_unique<ChildProcess>(args);
     }
     std::unique_ptr<ChildProcess> Client() {
         return std::make_unique<ChildProcess>(std::vector<std::string>{ORVEL_CLI, "--dir", clientDir.path().string(), "--port", port,
@@ -73,6 +91,47 @@ TEST_F(TerminalChat, LinesNoticesAndRemovalsReachBothSides) {
     for (const auto& entry : std::filesystem::directory_iterator(serverDir.path()))
         logged |= entry.path().filename().string().starts_with("ov");
     EXPECT_TRUE(logged) << "the exit saves the log";
+}
+
+TEST_F(TerminalChat, SignalsEndTheChatAsQuitDoes) {
+    auto server = Server();
+    ASSERT_TRUE(server->WaitFor("はな のＩＰアドレスは")) << server->Output();
+    int visits = 0;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        auto client = Client();
+        ASSERT_TRUE(client->WaitFor("****** たろう さんがやってきました。 ******")) << client->Output();
+        client->Signal(signal);
+        EXPECT_TRUE(server->WaitFor("****** たろう さんが帰りました。 ******")) << "signal " << signal << ": " << server->Output();
+        EXPECT_EQ(client->Wait(), 0) << "signal " << signal << ": " << client->Output();
+        EXPECT_EQ(LogSaves(clientDir.path()), ++visits) << "signal " << signal << ": the exit saves the log";
+    }
+    EXPECT_EQ(server->Output().find("system エラー"), std::string::npos) << "leaves, not lost connections: " << server->Output();
+    EXPECT_EQ(LogSaves(serverDir.path()), 0);
+    server->Signal(SIGTERM);
+    EXPECT_EQ(server->Wait(), 0) << server->Output();
+    EXPECT_EQ(LogSaves(serverDir.path()), 1);
+}
+
+TEST_F(TerminalChat, ASecondWriterIsRefusedWhileTheServerRuns) {
+    auto server = Server();
+    ASSERT_TRUE(server->WaitFor("はな のＩＰアドレスは")) << server->Output();
+    for (const std::vector<std::string>& writer : {std::vector<std::string>{"friends", "add", "じろう", "jirokey1"},
+                                                   {"--port", FreePort(), "server", "--accept"}}) {
+        auto refused = Command(serverDir.path(), writer);
+        EXPECT_EQ(refused->Wait(), 2) << refused->Output();
+        EXPECT_NE(refused->Output().find(serverDir.path().string()), std::string::npos) << refused->Output();
+    }
+    auto listing = Command(serverDir.path(), {"friends"});
+    EXPECT_EQ(listing->Wait(), 0);
+    EXPECT_EQ(listing->Output(), "0\tたろう\n");
+
+    server->Type("/quit");
+    ASSERT_EQ(server->Wait(), 0);
+    auto added = Command(serverDir.path(), {"friends", "add", "じろう", "jirokey1"});
+    EXPECT_EQ(added->Wait(), 0) << added->Output();
+    auto after = Command(serverDir.path(), {"friends"});
+    EXPECT_EQ(after->Wait(), 0);
+    EXPECT_EQ(after->Output(), "0\tたろう\n1\tじろう\n") << "the friend added after the server stays";
 }
 
 TEST_F(TerminalChat, AFailedLoginEndsWithStatusThree) {

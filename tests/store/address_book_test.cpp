@@ -129,6 +129,62 @@ TEST_F(AddressBookFileTest, AnEmptyBookCreatesNoFileButClearsAnExistingOne) {
     EXPECT_EQ(Load().book.Count(), 0) << "a deleted friend came back";
 }
 
+AddressBookEntry Guest(const char* name) {
+    AddressBookEntry entry;
+    entry.SetName(name);
+    entry.SetSecretKey(GuestPlaceholderKey);
+    return entry;
+}
+
+// Friends and guests interleaved, as a run with guest logins leaves the book.
+AddressBook FriendsAmongGuests() {
+    AddressBook book;
+    book.Add("alice", "abcdefgh");
+    book.Entries()[1] = Guest("visitor1");
+    book.Entries()[2] = Guest("visitor2");
+    book.SetCount(3);
+    book.Add("bob", "12345678");
+    book.Entries()[4] = Guest("visitor3");
+    book.SetCount(5);
+    return book;
+}
+
+std::vector<std::string> Names(const AddressBook& book) {
+    std::vector<std::string> names;
+    for (int i = 0; i < book.Count(); ++i) names.push_back(book.Entry(i).Name());
+    return names;
+}
+
+TEST_F(AddressBookFileTest, GuestsAreNeitherSavedNorLoaded) {
+    const std::vector<std::string> friends{"alice", "bob"};
+    StoredAddressBook saved;
+    saved.book = FriendsAmongGuests();
+    ASSERT_EQ(Save(saved), SaveOutcome::Saved);
+    EXPECT_EQ(GetU32(ReadAll(File()).data(), 0), 2u) << "the count on file counts friends only";
+    EXPECT_EQ(Names(Load().book), friends);
+    EXPECT_EQ(Names(saved.book), (std::vector<std::string>{"alice", "visitor1", "visitor2", "bob", "visitor3"}))
+        << "the book in memory keeps its guests while their sessions last";
+
+    // A file an older program wrote, guests included.
+    Vec file(6804, 0);
+    PutU32(file.data(), 0, 5);
+    const AddressBook older = FriendsAmongGuests();
+    for (int i = 0; i < older.Count(); ++i) older.Entry(i).Encode(file.data() + 4 + static_cast<std::size_t>(i) * 116);
+    for (std::size_t i = 4; i < file.size(); ++i) file[i] ^= BlockXor(OwnKey);
+    WriteAll(File(), file);
+    const StoredAddressBook loaded = Load();
+    EXPECT_EQ(Names(loaded.book), friends);
+    EXPECT_EQ(loaded.book.Entry(1).SecretKey(), KeyOf("12345678"));
+}
+
+TEST_F(AddressBookFileTest, ABookOfGuestsOnlyIsNoReasonToCreateTheFile) {
+    StoredAddressBook stored;
+    stored.book.Entries()[0] = Guest("visitor");
+    stored.book.SetCount(1);
+    EXPECT_EQ(Save(stored), SaveOutcome::Skipped);
+    EXPECT_FALSE(std::filesystem::exists(File()));
+}
+
 TEST(AddressBook, AddFollowsTheEditorsRulesInOrder) {
     struct Case {
         const char* name;

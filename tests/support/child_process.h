@@ -49,6 +49,7 @@ public:
         const std::string text = line + "\n";
         if (::write(input_, text.data(), text.size()) < 0) return;
     }
+    void Signal(int number) { ::kill(pid_, number); }
     void CloseInput() {
         ::close(input_);
         input_ = -1;

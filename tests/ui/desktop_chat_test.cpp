@@ -32,11 +32,7 @@ std::uint16_t FreePort() { return test::UnusedPort(); }
 
 // Presses a button of the mode dialog once it is up.
 void ChooseModeSoon(const char* button) {
-    QTimer::singleShot(0, [button] {
-        auto* dialog = qobject_cast<ModeSelectionDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return ChooseModeSoon(button);
-        Click(dialog, QString::fromLatin1(button));
-    });
+    WhenShown<ModeSelectionDialog>([button](ModeSelectionDialog* dialog) { Click(dialog, QString::fromLatin1(button)); });
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "ui/message_box.h"
@@ -50,6 +53,16 @@ inline void Enter(const QWidget* dialog, const QString& box, const QString& text
     auto* edit = Find<QLineEdit>(dialog, box);
     edit->clear();
     edit->insert(text);
+}
+
+// Acts on the modal dialog of type Dialog as soon as it is up; call it before what opens it.
+template <typename Dialog>
+void WhenShown(std::function<void(Dialog*)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog) return WhenShown<Dialog>(act);
+        act(dialog);
+    });
 }
 
 }  // namespace orvel::test
