@@ -1,5 +1,8 @@
 #include "cli/chat_command.h"
 
+#include <poll.h>
+
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -81,7 +84,7 @@ public:
     }
 
     int Run(int inFd, int stopFd, std::ostream& err) {
-        if (const int status = Start(err); status != 0) return status;
+        if (const int status = Start(stopFd, err); status != 0) return status;
         LineInput input(inFd, stopFd);
         std::string line;
         for (;;) {
@@ -101,7 +104,7 @@ public:
     }
 
 private:
-    int Start(std::ostream& err) {
+    int Start(int stopFd, std::ostream& err) {
         std::string error;
         std::error_code ignored;
         if (!std::filesystem::exists(state_.dataDir / SettingsFileName, ignored)) {
@@ -113,7 +116,7 @@ private:
             return 1;
         }
         for (const std::string& e : LoadStoredData(state_)) err << "orvel-cli: " << e << '\n';
-        return options_.server ? StartServer(err) : StartClient(err);
+        return options_.server ? StartServer(err) : StartClient(stopFd, err);
     }
 
     int StartServer(std::ostream& err) {
@@ -132,7 +135,7 @@ private:
         return 0;
     }
 
-    int StartClient(std::ostream& err) {
+    int StartClient(int stopFd, std::ostream& err) {
         try {
             if (options_.guest) {
                 state_.guestLogin = true;
@@ -151,7 +154,22 @@ private:
         }
         state_.connectToAddress = options_.address;
         client_ = std::make_unique<Client>(state_, network_);
-        return client_->ConnectToServer(options_.address) ? 0 : 3;
+        return Connect(stopFd) ? 0 : 3;
+    }
+
+    // The attempt may wait minutes for the server user's answer; a stop signal ends it at once.
+    bool Connect(int stopFd) {
+        auto outcome = std::make_shared<std::promise<bool>>();
+        client_->Connect(options_.address, [outcome](bool connected) { outcome->set_value(connected); });
+        std::future<bool> connected = outcome->get_future();
+        bool cancelled = false;
+        for (pollfd stop{stopFd, POLLIN, 0}; connected.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready;) {
+            if (cancelled || ::poll(&stop, 1, 0) <= 0) continue;
+            cancelled = true;
+            client_->CancelConnect();
+            ui_.Print("[orvel-cli] connection attempt cancelled");
+        }
+        return connected.get();
     }
 
     void Type(const std::string& utf8) {

@@ -112,6 +112,20 @@ TEST_F(TerminalChat, SignalsEndTheChatAsQuitDoes) {
     EXPECT_EQ(LogSaves(serverDir.path()), 1);
 }
 
+// The server user has not answered yet; Ctrl-C ends the attempt, and the question with it.
+TEST_F(TerminalChat, CtrlCEndsAConnectionAttemptThatWaitsForAnAnswer) {
+    auto server = Command(serverDir.path(), {"--port", port, "server"});
+    ASSERT_TRUE(server->WaitFor("はな のＩＰアドレスは")) << server->Output();
+    auto client = Client();
+    ASSERT_TRUE(server->WaitFor("waiting for your answer")) << server->Output();
+    client->Signal(SIGINT);
+    EXPECT_EQ(client->Wait(), 3) << client->Output();
+    EXPECT_NE(client->Output().find("connection attempt cancelled"), std::string::npos) << client->Output();
+    EXPECT_TRUE(server->WaitFor("code 100 - 8")) << "the caller went away: " << server->Output();
+    server->Signal(SIGTERM);
+    EXPECT_EQ(server->Wait(), 0) << server->Output();
+}
+
 TEST_F(TerminalChat, ASecondWriterIsRefusedWhileTheServerRuns) {
     auto server = Server();
     ASSERT_TRUE(server->WaitFor("はな のＩＰアドレスは")) << server->Output();
