@@ -307,7 +307,9 @@ void OrvelApp::ShowHostInformation() {
     if (server_)
         QGuiApplication::clipboard()->setText(FromCp932(
             Text("%s のＩＰアドレスは　%sです。", {state_.settings.record.Get(field::handleName), addresses_.text})));
-    const std::string text = HostInformation(state_.serverMode, addresses_.text, connected, state_.messages.Count());
+    // The lines the buffer holds now: its oldest make room when it is full.
+    const std::uint32_t held = state_.messages.Count() - state_.messages.First();
+    const std::string text = HostInformation(state_.serverMode, addresses_.text, connected, held);
     showBox_(controller_.get(), {FromCp932(text), QStringLiteral("ホスト情報"), QMessageBox::Information, QMessageBox::Ok, {}});
 }
 
