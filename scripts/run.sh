@@ -3,7 +3,9 @@
 # (~/.local/share/orvel). Arguments go to the program: S, or C followed by an address.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+echo "Checking the Debian packages Orvel needs (installing what is missing)..."
 bash "$root/scripts/deps.sh"
+echo "Building in build/release (the first build takes a few minutes)..."
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build/release" -j "$(nproc)" >/dev/null
 
@@ -15,4 +17,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "  $root/build/release/src/cli/orvel-cli --dir $data server   (or: client ADDRESS --server NAME)" >&2
   exit 1
 fi
+echo "Starting Orvel in $data"
 exec "$root/build/release/src/ui/orvel" "$@"

@@ -14,6 +14,7 @@
 #include "net/local_addresses.h"
 #include "net/server.h"
 #include "net/stored_data.h"
+#include "net/texts.h"
 #include "net/user_list.h"
 #include "store/chat_log.h"
 #include "store/cp932.h"
@@ -130,7 +131,10 @@ private:
             return 1;
         }
         const LocalAddresses addresses = DiscoverLocalAddresses(state_);
-        ui_.Print(ForTerminal(AddressSentence(state_, addresses)));
+        std::string sentence = AddressSentence(state_, addresses);
+        // Friends must use the same port, so a sentence for them says which.
+        if (state_.port != DefaultPort) sentence += Text("　ポート番号は %s です。", {std::to_string(state_.port)});
+        ui_.Print(ForTerminal(sentence));
         network_.Run([this] { BuildUserListMessage(state_); });  // the participant list starts with the server user
         return 0;
     }
@@ -163,7 +167,13 @@ private:
         client_->Connect(options_.address, [outcome](bool connected) { outcome->set_value(connected); });
         std::future<bool> connected = outcome->get_future();
         bool cancelled = false;
+        const auto waitingSaidAt = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        bool waitingSaid = false;
         for (pollfd stop{stopFd, POLLIN, 0}; connected.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready;) {
+            if (!waitingSaid && std::chrono::steady_clock::now() > waitingSaidAt) {
+                waitingSaid = true;
+                ui_.Print("[orvel-cli] waiting for the host's answer (Ctrl-C gives up)");
+            }
             if (cancelled || ::poll(&stop, 1, 0) <= 0) continue;
             cancelled = true;
             client_->CancelConnect();

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: orvel-cli [--dir DIR] [--port N] COMMAND ...\n"
+    "usage: orvel-cli [--dir DIR] [--port N] COMMAND ...   (orvel-cli --help: this text)\n"
     "  init --handle NAME --key KEY      first-run setup\n"
     "  settings [--show-secrets]         print every setting\n"
     "  settings NAME=VALUE ...           change settings\n"
@@ -31,11 +31,17 @@ bool TakeOption(std::vector<std::string>& args, const char* name, std::string& v
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << Usage;
+        return orvel::cli::Success;
+    }
     std::string dir = ".";
     std::string portText;
-    TakeOption(args, "--dir", dir);
+    // The two options come before the command, in either order.
+    while (TakeOption(args, "--dir", dir) || TakeOption(args, "--port", portText)) {
+    }
     std::uint16_t port = orvel::DefaultPort;
-    if (TakeOption(args, "--port", portText)) {
+    if (!portText.empty()) {
         const auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
         if (ec != std::errc() || end != portText.data() + portText.size()) {
             std::cerr << "orvel-cli: --port takes a port number\n";
@@ -45,6 +51,7 @@ int main(int argc, char** argv) {
     if (!args.empty() && orvel::cli::IsDataCommand(args[0])) return orvel::cli::RunDataCommand(dir, args, std::cout, std::cerr);
     if (!args.empty() && orvel::cli::IsChatCommand(args[0]))
         return orvel::cli::RunChatCommand(dir, port, args, 0, std::cout, std::cerr);
+    if (!args.empty()) std::cerr << "orvel-cli: unknown command \"" << args[0] << "\"\n";
     std::cerr << Usage;
     return orvel::cli::Refused;
 }

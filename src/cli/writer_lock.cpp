@@ -7,6 +7,10 @@
 namespace orvel::cli {
 
 int TakeWriterLock(DirectoryLock& lock, const std::filesystem::path& dir, std::ostream& err) {
+    // A data directory of its own, readable by its owner only, as the files in it are.
+    std::error_code made;
+    if (std::filesystem::create_directories(dir, made))
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, made);
     std::string error;
     switch (lock.Take(dir, error)) {
         case DirectoryLock::Outcome::Taken: return Success;

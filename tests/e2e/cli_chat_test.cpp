@@ -60,6 +60,7 @@ struct TerminalChat : testing::Test {
 TEST_F(TerminalChat, LinesNoticesAndRemovalsReachBothSides) {
     auto server = Server();
     ASSERT_TRUE(server->WaitFor("はな のＩＰアドレスは")) << server->Output();
+    EXPECT_TRUE(server->WaitFor("ポート番号は " + port + " です。")) << "friends need the same port: " << server->Output();
 
     auto client = Client();
     const std::string arrival = "****** たろう さんがやってきました。 ******";
@@ -118,6 +119,7 @@ TEST_F(TerminalChat, CtrlCEndsAConnectionAttemptThatWaitsForAnAnswer) {
     ASSERT_TRUE(server->WaitFor("はな のＩＰアドレスは")) << server->Output();
     auto client = Client();
     ASSERT_TRUE(server->WaitFor("waiting for your answer")) << server->Output();
+    ASSERT_TRUE(client->WaitFor("waiting for the host's answer")) << client->Output();
     client->Signal(SIGINT);
     EXPECT_EQ(client->Wait(), 3) << client->Output();
     EXPECT_NE(client->Output().find("connection attempt cancelled"), std::string::npos) << client->Output();
@@ -167,6 +169,31 @@ TEST_F(TerminalChat, APortInUseEndsTheServerWithALineNamingIt) {
     EXPECT_NE(server->Output().find("cannot listen on port " + port + ": another program may be using it"), std::string::npos)
         << server->Output();
     EXPECT_EQ(server->Output().find("のＩＰアドレスは"), std::string::npos) << "no address to hand out";
+}
+
+// The command line as a new user meets it.
+TEST(CommandLine, HelpUnknownCommandsOptionOrderAndANewDirectory) {
+    test::TempDir base;
+    const std::string fresh = (base.path() / "new" / "orvel").string();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage: orvel-cli"},
+        {{"frends"}, 2, "unknown command \"frends\""},
+        {{"--dir", fresh, "init", "--handle", "hana", "--key", "hanakey1"}, 0, ""},
+        {{"--port", "9000", "--dir", fresh, "friends"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{ORVEL_CLI};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ChildProcess cli(args);
+        EXPECT_EQ(cli.Wait(), c.status) << c.args[0] << ": " << cli.Output();
+        EXPECT_NE(cli.Output().find(c.said), std::string::npos) << c.args[0] << ": " << cli.Output();
+    }
+    EXPECT_EQ(std::filesystem::status(fresh).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
 }
 
 }  // namespace
