@@ -1,10 +1,13 @@
 #include "ui/controller_window.h"
 
+#include <QShortcut>
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "ui/cp932_line_edit.h"
@@ -69,6 +72,8 @@ ControllerWindow::ControllerWindow(OrvelState& state, QWidget* parent) : QWidget
     addButton("dictionaryButton", "辞書の編集", &ControllerWindow::dictionaryRequested);
     addButton("logViewButton", "ログ", &ControllerWindow::logViewRequested);
     addButton("exitButton", "終了", &ControllerWindow::exitRequested);
+    // "終了" is the controller's cancel button: Escape ends the program as it does.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &ControllerWindow::exitRequested);
 
     auto* lamps = new QHBoxLayout;
     heartbeat_ = Lamp("heartbeatLamp", "ミニミニメッセンジャー", QColor(60, 140, 255), QColor(20, 40, 110), this);

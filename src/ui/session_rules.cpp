@@ -26,7 +26,7 @@ std::string HostInformation(bool serverMode, std::string_view addressText, int c
 std::string ClockCaption(const std::tm& localNow) {
     char time[16];
     std::snprintf(time, sizeof time, "%d:%02d", localNow.tm_hour, localNow.tm_min);
-    return Text("%s 月 %s日　%s    Orvel　Ver.2.5",
+    return Text("%s 月 %s日　%s    Orvel　Ver." ORVEL_VERSION,
                 {std::to_string(localNow.tm_mon + 1), std::to_string(localNow.tm_mday), time});
 }
 
