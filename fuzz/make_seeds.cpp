@@ -26,7 +26,9 @@ void WriteStoredFiles(const std::filesystem::path& dir, const OrvelState& state)
     };
     seed("settings", 0, SettingsFileImage(state.settings));
     seed("book", 1, AddressBookFileImage(dir, state.settings.record.Get(field::ownKey), state.addressBook).value());
-    seed("dictionary", 2, DictionaryFileImage(state.dictionary));
+    const std::string preferences = "notifications=yes\nport-mapping=no\n";
+    seed("preferences", 2, std::vector<std::uint8_t>(preferences.begin(), preferences.end()));
+    seed("dictionary", 3, DictionaryFileImage(state.dictionary));
 }
 
 }  // namespace

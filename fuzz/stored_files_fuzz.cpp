@@ -2,6 +2,7 @@
 // the file; the rest is its content, of any length.
 #include "cipher/constant_keys.h"
 #include "store/address_book.h"
+#include "store/preferences.h"
 #include "store/settings_file.h"
 #include "store/user_dictionary.h"
 
@@ -40,14 +41,21 @@ void LoadDictionaryFile(std::span<const std::uint8_t> bytes) {
         if (dictionary.Phrase(i).size() > PhraseMaxBytes) __builtin_trap();
 }
 
+// What was read is what a save writes back, once the saved text is read again.
+void LoadPreferencesFile(std::span<const std::uint8_t> bytes) {
+    const std::string text = Preferences::FromText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())).Text();
+    if (Preferences::FromText(text).Text() != text) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::span<const std::uint8_t> content(data + 1, size - 1);
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
         case 0: LoadSettingsFile(content); break;
         case 1: LoadBookFile(content); break;
+        case 2: LoadPreferencesFile(content); break;
         default: LoadDictionaryFile(content); break;
     }
     return 0;
