@@ -6,7 +6,8 @@ packages=(
   cmake ninja-build g++ pkg-config libasio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-qpa-plugins libgl-dev fonts-noto-cjk xvfb xauth
+  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-noto-cjk xvfb xauth
+  openbox x11-utils dbus-daemon
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "ui/chat_font.h"
 #include "ui/colour_ref.h"
@@ -77,7 +78,13 @@ void ChatWindow::applyChatFont(const QFont& font, const QColor& colour) {
         colours.setColor(QPalette::Text, colour);
         box->setPalette(colours);
     }
+    // The output area lays its lines out again on its next turn; the end is known only then.
+    QTimer::singleShot(0, this, &ChatWindow::scrollToEnd);
 }
+
+ChatFont ChatWindow::chatFont() const { return {output_->font(), output_->palette().color(QPalette::Text)}; }
+
+void ChatWindow::scrollToEnd() { output_->verticalScrollBar()->setValue(output_->verticalScrollBar()->maximum()); }
 
 void ChatWindow::setOutputBackground(const QColor& colour) {
     QPalette colours = output_->palette();
@@ -113,7 +120,7 @@ void ChatWindow::refresh() {
     }
     if (!lines.isEmpty()) {
         output_->appendPlainText(lines.join(QLatin1Char('\n')));
-        output_->verticalScrollBar()->setValue(output_->verticalScrollBar()->maximum());
+        scrollToEnd();
     }
     int connected = 0;
     {

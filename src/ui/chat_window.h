@@ -5,6 +5,7 @@
 #include <string>
 
 #include "net/state.h"
+#include "ui/chat_font.h"
 #include "ui/message_box.h"
 #include "ui/session_rules.h"
 
@@ -25,8 +26,10 @@ public:
     // Shows the lines added since the last refresh and sets the session buttons.
     void refresh();
     Cp932LineEdit* inputLine() const { return input_; }
-    // The chat font of both text boxes, and the output area's background.
+    // The chat font of both text boxes, and the output area's background. A new font keeps
+    // the output area showing its last lines.
     void applyChatFont(const QFont& font, const QColor& colour);
+    ChatFont chatFont() const;
     void setOutputBackground(const QColor& colour);
     QPlainTextEdit* outputArea() const { return output_; }
 
@@ -47,6 +50,7 @@ private:
     void buildMenu();
     void applyRememberedLook();
     void layOut();
+    void scrollToEnd();
     void sendTyped();
     void enterPressed();
 

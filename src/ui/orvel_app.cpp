@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFontDialog>
 #include <QPlainTextEdit>
 #include <QProcess>
 
@@ -13,6 +12,7 @@
 #include "ui/address_book_editor.h"
 #include "ui/background_colour.h"
 #include "ui/chat_font.h"
+#include "ui/chat_font_dialog.h"
 #include "ui/chat_log_saver.h"
 #include "ui/chat_window.h"
 #include "ui/connect_dialog.h"
@@ -251,13 +251,12 @@ void OrvelApp::AnimateLamps() {
 }
 
 void OrvelApp::ChooseFont() {
-    const ChatFont current = FontFromRecord(state_.settings.record.Get(field::chatFont));
-    bool picked = false;
-    const QFont font = QFontDialog::getFont(&picked, chat_->outputArea()->font(), chat_.get(), QStringLiteral("フォント"));
-    if (picked) {
+    ChatFontDialog dialog(chat_->chatFont(), chat_.get());
+    if (dialog.exec() == QDialog::Accepted) {
+        const ChatFont chosen = dialog.chosen();
         // Remembered whatever the remember switch says, so it is there once the switch is on.
-        state_.settings.record.Set(field::chatFont, RecordFromFont(font, current.colour));
-        chat_->applyChatFont(font, current.colour);
+        state_.settings.record.Set(field::chatFont, RecordFromFont(chosen.font, chosen.colour));
+        chat_->applyChatFont(chosen.font, chosen.colour);
     }
     chat_->outputArea()->setFocus();
 }

@@ -144,8 +144,15 @@ void SurpriseMode::removeDisguise() {
 void SurpriseMode::returnFromTray() {
     if (!hidden_) return;
     if (!state_.settings.record.Get(field::returnPassword).empty() && !actions_.askReturnPassword()) return;
-    for (QWidget* window : {controller_.data(), chat_.data()})
-        if (window) window->showNormal();
+    // Shown normally and raised even when they were minimised before they hid: the disguise
+    // may be the only way back to a program that has no taskbar entry.
+    for (QWidget* window : {controller_.data(), chat_.data()}) {
+        if (!window) continue;
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    }
     removeDisguise();
     hidden_ = false;
 }

@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QCheckBox>
+#include <QFontDialog>
+#include <QPushButton>
 #include <QFontDatabase>
 #include <QTest>
 #include <string>
@@ -6,6 +9,7 @@
 #include "store/cp932.h"
 #include "store/little_endian.h"
 #include "ui/chat_font.h"
+#include "ui/chat_font_dialog.h"
 
 using namespace orvel;
 using namespace orvel::ui;
@@ -27,6 +31,7 @@ private slots:
     void roundTrip();
     void unusableRecordsStillGiveAFont_data();
     void unusableRecordsStillGiveAFont();
+    void theChooserKeepsColourAndEffectsInTheRecord();
 };
 
 void ChatFontTest::defaultRecordLayout() {
@@ -119,6 +124,25 @@ void ChatFontTest::unusableRecordsStillGiveAFont() {
     const ChatFont back = FontFromRecord(record);
     QVERIFY2(QFontDatabase::hasFamily(back.font.family()), qPrintable(back.font.family()));
     QCOMPARE(back.font.pointSizeF(), family.isEmpty() ? 9.0 : 11.0);
+}
+
+void ChatFontTest::theChooserKeepsColourAndEffectsInTheRecord() {
+    ChatFontDialog dialog(FontFromRecord(DefaultChatFontRecord()));
+    QCOMPARE(dialog.chosen().colour, QColor(Qt::black));
+    const QStringList effects = {QStringLiteral("&Underline"), QStringLiteral("Stri&keout")};
+    int effectBoxes = 0;
+    for (const QCheckBox* box : dialog.findChildren<QCheckBox*>()) effectBoxes += effects.contains(box->text());
+    QCOMPARE(effectBoxes, 2);
+    QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("colourButton")));
+
+    QFont font = dialog.chosen().font;
+    font.setUnderline(true);
+    font.setStrikeOut(true);
+    dialog.fontChooser()->setCurrentFont(font);
+    dialog.setColour(QColor(0, 128, 255));
+    const std::string record = RecordFromFont(dialog.chosen().font, dialog.chosen().colour);
+    QCOMPARE(U32At(record, 8), 4u | 8u);
+    QCOMPARE(U32At(record, 20), 0x00FF8000u);
 }
 
 QTEST_MAIN(ChatFontTest)

@@ -1,5 +1,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,6 +40,7 @@ private slots:
     void enterSendsOnlyWhenAllowed_data();
     void enterSendsOnlyWhenAllowed();
     void inputAndButtonKeepTheirPlaceOnResize();
+    void aNewFontKeepsTheLastLinesInView();
 };
 
 void ChatWindowTest::refreshAppendsOnlyTheNewLines() {
@@ -124,6 +126,22 @@ void ChatWindowTest::inputAndButtonKeepTheirPlaceOnResize() {
     QCOMPARE(send->geometry().right(), area->width() - 1);
     QCOMPARE(send->geometry().bottom(), area->height() - 1);
     QCOMPARE(f.window.inputLine()->width(), area->width() - 52);
+}
+
+void ChatWindowTest::aNewFontKeepsTheLastLinesInView() {
+    ChatFixture f;
+    f.window.show();
+    f.window.resize(400, 300);
+    for (int i = 0; i < 200; ++i) f.state.messages.Append("line " + std::to_string(i));
+    f.window.refresh();
+    QFont bigger = f.window.outputArea()->font();
+    bigger.setPointSize(bigger.pointSize() * 3);
+    f.window.applyChatFont(bigger, Qt::red);
+    QScrollBar* bar = f.window.outputArea()->verticalScrollBar();
+    QTest::qWait(50);  // the area lays its lines out again in its own time
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(f.window.chatFont().colour, QColor(Qt::red));
+    QCOMPARE(f.window.chatFont().font.pointSize(), bigger.pointSize());
 }
 
 QTEST_MAIN(ChatWindowTest)

@@ -1,0 +1,38 @@
+// Runs on a real X display with a window manager (with_window_manager.sh): whether a window
+// comes back minimised is decided there, not by the program.
+#include <QTest>
+
+#include "surprise_fixture.h"
+
+using namespace orvel;
+using namespace orvel::ui;
+
+class SurpriseWindowManagerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theTrayReturnAfterAMinimiseShowsBothWindowsNormally();
+};
+
+void SurpriseWindowManagerTest::theTrayReturnAfterAMinimiseShowsBothWindowsNormally() {
+    SurpriseFixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.chat));
+    QVERIFY(QTest::qWaitForWindowExposed(&f.controller));
+    f.surprise.trigger();
+    QTRY_VERIFY(f.chat.isMinimized() && f.controller.isMinimized());
+
+    f.Secret(2);
+    f.surprise.trigger();
+    QVERIFY(f.surprise.hiddenInTray());
+    QTest::qWait(200);
+    f.surprise.returnFromTray();
+
+    for (QWidget* window : {&f.chat, &f.controller}) {
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::qWait(300);  // a window mapped iconic turns minimised only when the manager says so
+        QVERIFY(!window->isMinimized());
+    }
+    QTRY_VERIFY(f.controller.isActiveWindow() || f.chat.isActiveWindow());
+}
+
+QTEST_MAIN(SurpriseWindowManagerTest)
+#include "surprise_window_manager_test.moc"
