@@ -1,6 +1,7 @@
 #include "ui/chat_window.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +19,8 @@ namespace {
 constexpr std::size_t InputMaxBytes = 200;
 constexpr int RowHeight = 26;
 constexpr int SendWidth = 52;
+constexpr int DefaultWidth = 445;
+constexpr int DefaultHeight = 595;
 
 // Lines hold CR LF where the chat breaks them; the view breaks on LF alone.
 QString ForView(std::string_view line) { return FromCp932(line).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
@@ -45,7 +48,8 @@ ChatWindow::ChatWindow(OrvelState& state, std::function<void(const std::string&)
     connect(input_, &QLineEdit::returnPressed, this, &ChatWindow::enterPressed);
     buildMenu();
     applyRememberedLook();
-    resize(445, 595);
+    // Wide enough for every menu entry in the fonts of this desktop: none hides behind "»".
+    resize(std::max(DefaultWidth, menuBar()->sizeHint().width()), DefaultHeight);
     refresh();
 }
 

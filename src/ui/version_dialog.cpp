@@ -13,8 +13,8 @@
 
 namespace orvel::ui {
 
-VersionDialog::VersionDialog(QWidget* parent, OpenUrlFunction openUrl)
-    : QDialog(parent), openUrl_(std::move(openUrl)) {
+VersionDialog::VersionDialog(QWidget* parent, OpenUrlFunction openUrl, MessageBoxFunction showBox)
+    : QDialog(parent), openUrl_(std::move(openUrl)), showBox_(std::move(showBox)) {
     setObjectName(QStringLiteral("versionDialog"));
     setWindowTitle(QStringLiteral("バージョン情報"));
     auto* product = Named(new QLabel(QStringLiteral("Orvel Ver." ORVEL_VERSION), this), "productLabel",
@@ -37,8 +37,10 @@ VersionDialog::VersionDialog(QWidget* parent, OpenUrlFunction openUrl)
 }
 
 void VersionDialog::openHelp() {
-    if (const auto page = HelpFilePath(QDir::currentPath(), QCoreApplication::applicationDirPath()))
-        openUrl_(QUrl::fromLocalFile(*page));
+    const auto page = HelpFilePath(QDir::currentPath(), QCoreApplication::applicationDirPath());
+    if (page && !openUrl_(QUrl::fromLocalFile(*page)))
+        showBox_(this, {QStringLiteral("ヘルプを開くプログラムが見つかりませんでした。ヘルプはブラウザで次のファイルを開くと読めます。"),
+                        QStringLiteral("ヘルプ"), QMessageBox::Information, QMessageBox::Ok, QDir::toNativeSeparators(*page)});
     accept();
 }
 

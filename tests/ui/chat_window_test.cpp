@@ -1,3 +1,4 @@
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -41,6 +42,7 @@ private slots:
     void enterSendsOnlyWhenAllowed();
     void inputAndButtonKeepTheirPlaceOnResize();
     void aNewFontKeepsTheLastLinesInView();
+    void everyMenuEntryShowsAtTheDefaultWidth();
 };
 
 void ChatWindowTest::refreshAppendsOnlyTheNewLines() {
@@ -142,6 +144,20 @@ void ChatWindowTest::aNewFontKeepsTheLastLinesInView() {
     QCOMPARE(bar->value(), bar->maximum());
     QCOMPARE(f.window.chatFont().colour, QColor(Qt::red));
     QCOMPARE(f.window.chatFont().font.pointSize(), bigger.pointSize());
+}
+
+void ChatWindowTest::everyMenuEntryShowsAtTheDefaultWidth() {
+    ChatFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QMenuBar* menu = f.window.menuBar();
+    QCOMPARE(menu->actions().size(), 5);
+    for (QAction* entry : menu->actions()) {
+        const QRect place = menu->actionGeometry(entry);
+        QVERIFY2(!place.isEmpty() && menu->rect().contains(place), qPrintable(entry->text()));
+    }
+    const auto* more = menu->findChild<QWidget*>(QStringLiteral("qt_menubar_ext_button"));
+    QVERIFY(!more || !more->isVisible());
 }
 
 QTEST_MAIN(ChatWindowTest)

@@ -70,26 +70,38 @@ void VersionDialogTest::helpPageIsFoundInOrder() {
 
 void VersionDialogTest::helpOpensThePageAndCloses_data() {
     QTest::addColumn<bool>("pageThere");
-    QTest::newRow("page in the current folder") << true;
-    QTest::newRow("no page anywhere") << false;
+    QTest::addColumn<bool>("browserThere");
+    QTest::newRow("page in the current folder") << true << true;
+    QTest::newRow("no page anywhere") << false << true;
+    QTest::newRow("nothing to open it with") << true << false;
 }
 
 void VersionDialogTest::helpOpensThePageAndCloses() {
     QFETCH(bool, pageThere);
+    QFETCH(bool, browserThere);
     QTemporaryDir root;
     if (pageThere) Put(root, InCurrent);
     QDir(root.path()).mkpath("work");
     const CurrentDir inWork(root.filePath("work"));
     std::vector<QUrl> opened;
-    VersionDialog dialog(nullptr, [&](const QUrl& url) {
-        opened.push_back(url);
-        return true;
-    });
+    std::vector<MessageBoxRequest> boxes;
+    VersionDialog dialog(
+        nullptr,
+        [&](const QUrl& url) {
+            opened.push_back(url);
+            return browserThere;
+        },
+        [&](QWidget*, const MessageBoxRequest& box) {
+            boxes.push_back(box);
+            return QMessageBox::Ok;
+        });
     QCOMPARE(dialog.windowTitle(), QStringLiteral("バージョン情報"));
     dialog.show();
     Click(&dialog, "helpButton");
     QCOMPARE(opened.size(), std::size_t(pageThere ? 1 : 0));
     if (pageThere) QCOMPARE(opened[0], QUrl::fromLocalFile(QFileInfo(root.filePath(InCurrent)).canonicalFilePath()));
+    QCOMPARE(boxes.size(), std::size_t(browserThere ? 0 : 1));
+    if (!browserThere) QCOMPARE(boxes[0].detail, QFileInfo(root.filePath(InCurrent)).canonicalFilePath());
     QVERIFY(!dialog.isVisible());
 }
 
