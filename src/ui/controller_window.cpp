@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ui/cp932_line_edit.h"
+#include "ui/fitting_scroll_area.h"
 #include "ui/lamp_button.h"
 #include "ui/qt_text.h"
 
@@ -39,8 +40,9 @@ ControllerWindow::ControllerWindow(OrvelState& state, QWidget* parent) : QWidget
     colours.setColor(QPalette::WindowText, LabelText);
     setPalette(colours);
     setAutoFillBackground(true);
-    auto* column = new QVBoxLayout(this);
-    column->setSpacing(3);
+    column_ = new QVBoxLayout;
+    column_->setSpacing(3);
+    QVBoxLayout* column = column_;
 
     addButton("addressBookButton", "アドレス帳編集", &ControllerWindow::addressBookRequested);
     connect_ = addButton("connectButton", "接続", &ControllerWindow::connectRequested);
@@ -84,6 +86,7 @@ ControllerWindow::ControllerWindow(OrvelState& state, QWidget* parent) : QWidget
     lamps->addWidget(activity_);
     lamps->addStretch();
     column->addLayout(lamps);
+    (new QVBoxLayout(this))->addWidget(new FittingScrollArea(column, this));
     refreshLists();
 }
 
@@ -91,19 +94,19 @@ QPushButton* ControllerWindow::addButton(const char* objectName, const char* tex
     auto* button = new QPushButton(QString::fromUtf8(text), this);
     button->setObjectName(QString::fromUtf8(objectName));
     connect(button, &QPushButton::clicked, this, signal);
-    layout()->addWidget(button);
+    column_->addWidget(button);
     return button;
 }
 
 QListWidget* ControllerWindow::addList(const char* objectName, const char* label) {
-    layout()->addWidget(new QLabel(QString::fromUtf8(label), this));
+    column_->addWidget(new QLabel(QString::fromUtf8(label), this));
     auto* list = new QListWidget(this);
     list->setObjectName(QString::fromUtf8(objectName));
     list->setAccessibleName(QString::fromUtf8(label));
     QPalette colours = list->palette();
     colours.setColor(QPalette::Text, ListText);
     list->setPalette(colours);
-    layout()->addWidget(list);
+    column_->addWidget(list);
     return list;
 }
 

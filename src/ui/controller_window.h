@@ -9,6 +9,7 @@
 
 class QListWidget;
 class QPushButton;
+class QVBoxLayout;
 
 namespace orvel::ui {
 
@@ -57,6 +58,7 @@ private:
 
     OrvelState& state_;
     Cp932LineEdit* handleName_;
+    QVBoxLayout* column_;
     QListWidget* participants_;
     QListWidget* phrases_;
     QPushButton* connect_;

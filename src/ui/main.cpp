@@ -3,12 +3,14 @@
 
 #include "ui/japanese_translations.h"
 #include "ui/orvel_app.h"
+#include "ui/screen_fit.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvel"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/orvel.png")));
     orvel::ui::InstallJapaneseTranslations(application);
+    orvel::ui::KeepWindowsOnScreen(application);
     // Only the first character of the first argument means anything: S, or C and an address.
     const orvel::ui::CommandLine commandLine = orvel::ui::ParseCommandLine(argc > 1 ? argv[1] : "");
     orvel::ui::OrvelApp orvel(std::filesystem::current_path(), commandLine);

@@ -15,6 +15,7 @@
 #include "ui/cp932_line_edit.h"
 #include "ui/disguise_icon.h"
 #include "ui/named.h"
+#include "ui/fitting_scroll_area.h"
 #include "ui/ok_cancel_buttons.h"
 #include "ui/settings_save.h"
 
@@ -63,10 +64,12 @@ SecretFunctionDialog::SecretFunctionDialog(SettingsRecord& record, SaveFunction 
     setWindowTitle(QStringLiteral("秘密機能の設定"));
     returnPassword_->setEchoMode(QLineEdit::Password);
     setUpIconList();
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(secretOn_);
+    auto* sections = new QVBoxLayout;
+    sections->addWidget(secretOn_);
     for (QLayout* section : {actionSection(), traySection(), windowSection(), applicationSection(), returnSection()})
-        layout->addLayout(section);
+        sections->addLayout(section);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new FittingScrollArea(sections, this));
     layout->addWidget(OkCancelButtons(this));
     showRecord();
 }

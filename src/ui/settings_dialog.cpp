@@ -15,6 +15,7 @@
 #include "ui/cp932_line_edit.h"
 #include "ui/ipv4_edit.h"
 #include "ui/named.h"
+#include "ui/fitting_scroll_area.h"
 #include "ui/ok_cancel_buttons.h"
 #include "ui/secret_key.h"
 #include "ui/settings_save.h"
@@ -105,10 +106,13 @@ SettingsDialog::SettingsDialog(SettingsRecord& record, std::string& connectToAdd
       guestPassphrase_(TextBox(field::guestPassphrase, "guestPassphraseEdit", QStringLiteral("合い言葉"), this)) {
     setWindowTitle(QStringLiteral("設定"));
     startupPassword_->setEchoMode(QLineEdit::Password);
+    auto* sections = new QVBoxLayout;
+    for (QLayout* section :
+         {identitySection(), logSection(), addressSection(), passwordSection(), serverSection(), messageSection()})
+        sections->addLayout(section);
     auto* layout = new QVBoxLayout(this);
-    for (QLayout* section : {identitySection(), logSection(), addressSection(), passwordSection(), serverSection(),
-                             messageSection(), buttonSection()})
-        layout->addLayout(section);
+    layout->addWidget(new FittingScrollArea(sections, this));
+    layout->addLayout(buttonSection());
     showRecord();
     connectImmediateBoxes();
 }

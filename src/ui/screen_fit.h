@@ -1,0 +1,12 @@
+#pragma once
+
+class QApplication;
+
+namespace orvel::ui {
+
+// Every window, as it is shown, fits its screen's free area with room for the frame the window
+// manager adds, and is wide enough for its caption. Layouts made for a 96-dpi screen are taller
+// than a small screen at a scale factor of 2.
+void KeepWindowsOnScreen(QApplication& application);
+
+}  // namespace orvel::ui
