@@ -125,6 +125,7 @@ void ChatWindow::refresh() {
     if (!lines.isEmpty()) {
         output_->appendPlainText(lines.join(QLatin1Char('\n')));
         scrollToEnd();
+        emit linesShown(lines);
     }
     int connected = 0;
     {

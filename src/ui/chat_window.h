@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 #include <functional>
 #include <string>
 
@@ -35,6 +36,8 @@ public:
 
 signals:
     void buttonsChanged(const ButtonStates& states);
+    // The lines a refresh added, as shown.
+    void linesShown(const QStringList& lines);
     void exitRequested();
     void surpriseRequested();
     void fontRequested();

@@ -13,6 +13,7 @@
 #include "ui/background_colour.h"
 #include "ui/chat_font.h"
 #include "ui/chat_font_dialog.h"
+#include "ui/chat_notifications.h"
 #include "ui/chat_log_saver.h"
 #include "ui/chat_window.h"
 #include "ui/connect_dialog.h"
@@ -83,6 +84,7 @@ bool OrvelApp::LoadAll() {
     if (outcome == LoadOutcome::Cancelled) return false;
     // Going on would write over files that could not be read.
     if (outcome == LoadOutcome::Failed) return ReportFailures({error}, QStringLiteral("ユーザー設定ファイルのオープンに失敗しました。"));
+    preferences_ = LoadPreferences(state_.dataDir);
     const std::string password = state_.settings.record.Get(field::startupPassword);
     if (!password.empty() && StartupPasswordDialog(password, showBox_).exec() != QDialog::Accepted) return false;
     return ReportFailures(LoadStoredData(state_), QStringLiteral("アドレス帳または辞書のファイルを読めませんでした。終了します。"));
@@ -142,6 +144,10 @@ void OrvelApp::BuildWindows() {
     BuildSurpriseMode();
     ConnectChatMenu();
     chat_->refresh();
+    notifications_ = std::make_unique<ChatNotifications>(
+        notifier_, preferences_, [this] { return surprise_->hidesTheProgram(); },
+        std::vector<QWidget*>{chat_.get(), controller_.get()});
+    connect(chat_.get(), &ChatWindow::linesShown, notifications_.get(), &ChatNotifications::linesShown);
     StartTimers();
     chat_->move(50, 50);
     controller_->move(chat_->frameGeometry().right() + 6, 50);
@@ -331,12 +337,21 @@ bool OrvelApp::SaveSettingsAndBook(std::string& error) {
 }
 
 void OrvelApp::OpenProperties() {
+    const Preferences before = preferences_;
     SettingsDialog dialog(state_.settings.record, state_.connectToAddress,
-                          [this](std::string& error) { return SaveSettingsAndBook(error); }, showBox_, controller_.get());
+                          [this](std::string& error) { return SaveSettingsAndBook(error); }, showBox_, controller_.get(),
+                          &preferences_);
     connect(&dialog, &SettingsDialog::secretSettingsRequested, this, [this, &dialog] { OpenSecretSettings(&dialog); });
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted) SavePreferencesIfChanged(before);
     state_.PublishSettings();
     state_.ui.SetActivityLamp(false);
+}
+
+void OrvelApp::SavePreferencesIfChanged(const Preferences& before) {
+    std::string error;
+    if (preferences_.Text() == before.Text() || SavePreferences(state_.dataDir, preferences_, error)) return;
+    showBox_(controller_.get(), {QStringLiteral("通知の設定を保存できませんでした。"), QStringLiteral("エラー"),
+                                 QMessageBox::Critical, QMessageBox::Ok, QString::fromStdString(error)});
 }
 
 void OrvelApp::OpenAddressBook() {

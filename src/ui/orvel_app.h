@@ -9,6 +9,8 @@
 #include "net/local_addresses.h"
 #include "net/server.h"
 #include "store/directory_lock.h"
+#include "store/preferences.h"
+#include "ui/desktop_notifier.h"
 #include "ui/message_box.h"
 #include "ui/qt_user_interface.h"
 #include "ui/session_rules.h"
@@ -19,6 +21,7 @@ class ChatWindow;
 class ControllerWindow;
 class SurpriseMode;
 class BackgroundColour;
+class ChatNotifications;
 
 // The desktop program: its start-up sequence, its two windows and what their buttons do, and
 // the exit sequence that every way of ending it runs.
@@ -47,6 +50,7 @@ private:
     bool TakeDirectoryLock();
     bool LoadAll();
     bool SaveSettingsAndBook(std::string& error);
+    void SavePreferencesIfChanged(const Preferences& before);
     bool ChooseMode();
     void StartServerMode();
     void BuildWindows();
@@ -92,6 +96,9 @@ private:
     int lampStep_ = 0;
     std::unique_ptr<SurpriseMode> surprise_;
     std::unique_ptr<BackgroundColour> background_;
+    Preferences preferences_;
+    DesktopNotifier notifier_;
+    std::unique_ptr<ChatNotifications> notifications_;
     std::uint32_t pagerPosition_ = 0;
     int startupStage_ = 0;
     int rememberedFriend_ = 0;

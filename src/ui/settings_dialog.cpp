@@ -16,6 +16,7 @@
 #include "ui/ipv4_edit.h"
 #include "ui/named.h"
 #include "ui/fitting_scroll_area.h"
+#include "ui/notification_choices.h"
 #include "ui/ok_cancel_buttons.h"
 #include "ui/secret_key.h"
 #include "ui/settings_save.h"
@@ -81,7 +82,7 @@ QGridLayout* LabelledBoxes(std::initializer_list<std::pair<QString, QWidget*>> r
 }  // namespace
 
 SettingsDialog::SettingsDialog(SettingsRecord& record, std::string& connectToAddress, SaveFunction save,
-                               MessageBoxFunction showBox, QWidget* parent)
+                               MessageBoxFunction showBox, QWidget* parent, Preferences* preferences)
     : QDialog(parent),
       record_(record),
       connectToAddress_(connectToAddress),
@@ -110,6 +111,7 @@ SettingsDialog::SettingsDialog(SettingsRecord& record, std::string& connectToAdd
     for (QLayout* section :
          {identitySection(), logSection(), addressSection(), passwordSection(), serverSection(), messageSection()})
         sections->addLayout(section);
+    if (preferences) sections->addWidget(notifications_ = new NotificationChoices(*preferences, this));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new FittingScrollArea(sections, this));
     layout->addLayout(buttonSection());
@@ -257,6 +259,7 @@ void SettingsDialog::accept() {
         return;
     }
     storeFields();
+    if (notifications_) notifications_->store();
     connectToAddress_ = record_.Get(field::defaultServer);
     SaveSettingsOrSay(save_, showBox_, this);
     QDialog::accept();

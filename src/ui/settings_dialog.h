@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "store/preferences.h"
 #include "store/settings_record.h"
 #include "ui/message_box.h"
 #include "ui/save_function.h"
@@ -14,6 +15,7 @@ class QLineEdit;
 namespace orvel::ui {
 
 class Cp932LineEdit;
+class NotificationChoices;
 class Ipv4Edit;
 
 // "設定": edits the ordinary settings in place. OK checks the client limit and the secret key,
@@ -21,8 +23,10 @@ class Ipv4Edit;
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
+    // With `preferences`, the dialog also edits the choices kept there (the caller saves them).
     SettingsDialog(SettingsRecord& record, std::string& connectToAddress, SaveFunction save,
-                   MessageBoxFunction showBox = ExecMessageBox, QWidget* parent = nullptr);
+                   MessageBoxFunction showBox = ExecMessageBox, QWidget* parent = nullptr,
+                   Preferences* preferences = nullptr);
 
     void accept() override;
 
@@ -46,6 +50,7 @@ private:
     std::string& connectToAddress_;
     SaveFunction save_;
     MessageBoxFunction showBox_;
+    NotificationChoices* notifications_ = nullptr;
 
     Cp932LineEdit* handleName_;
     Cp932LineEdit* ownKey_;

@@ -63,9 +63,15 @@ void SurpriseMode::secretSurprise() {
     }
 }
 
+bool SurpriseMode::hidesTheProgram() {
+    if (minimised_ && chat_ && !chat_->isMinimized()) minimised_ = false;
+    return hidden_ || minimised_;
+}
+
 void SurpriseMode::minimise() {
     for (QWidget* window : {chat_.data(), controller_.data()})
         if (window) window->showMinimized();
+    minimised_ = true;
     notify("*****　%s ですが、びっくりモードに入りました。まわりの安全が確認できるまで参加を中断します。 *****");
 }
 

@@ -45,6 +45,8 @@ public:
     void exitFromTray();
 
     bool hiddenInTray() const { return hidden_; }
+    // Hidden in the tray, or minimised by a surprise and not brought back since.
+    bool hidesTheProgram();
     bool conspicuous() const { return conspicuous_.isActive(); }
     // Where the hidden program shows itself: the status-area icon, or a small window where the
     // desktop has no status area.
@@ -73,6 +75,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<DisguiseWindow> fallback_;
     bool hidden_ = false;
+    bool minimised_ = false;
 };
 
 }  // namespace orvel::ui

@@ -51,6 +51,7 @@ private slots:
     void startupPasswordHoldsWhatTheFieldHolds();
     void numberBoxesTakeDigitsOnly();
     void secretSettingsButtonAsks();
+    void notificationChoicesGoToThePreferencesOnOk();
 
 private:
     std::unique_ptr<SettingsDialog> openSettings();
@@ -323,6 +324,23 @@ void SettingsDialogTest::numberBoxesTakeDigitsOnly() {
     box->clear();
     TypeEach(box, "1a-2２");
     QCOMPARE(box->text(), QStringLiteral("12"));
+}
+
+void SettingsDialogTest::notificationChoicesGoToThePreferencesOnOk() {
+    Preferences preferences;
+    for (const bool accept : {false, true}) {
+        SettingsDialog dialog(record_, connectTo_, [](std::string&) { return true; }, boxes_.function(), nullptr,
+                              &preferences);
+        auto* notify = Find<QCheckBox>(&dialog, "notifyCheck");
+        auto* withText = Find<QCheckBox>(&dialog, "notificationTextCheck");
+        QVERIFY(notify->isChecked() && withText->isChecked());
+        withText->setChecked(false);
+        notify->setChecked(false);
+        QVERIFY(!withText->isEnabled());
+        Press(&dialog, accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+    }
+    QVERIFY(!preferences.Flag(preference::notifications, true));
+    QVERIFY(!preferences.Flag(preference::notificationText, true));
 }
 
 void SettingsDialogTest::secretSettingsButtonAsks() {

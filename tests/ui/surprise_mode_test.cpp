@@ -20,6 +20,7 @@ private slots:
     void withoutSecretsBothWindowsAreMinimised();
     void theTrayHidesBehindADisguiseNamedOrvel();
     void theTrayReturnAsksForThePassword();
+    void hidesTheProgramUntilTheWindowsAreBack();
     void exitFromTheTrayTellsTheOthersFirst();
     void conspicuousTogglesWithEachCommand();
     void endingTheChatSaysSoThenEnds();
@@ -78,6 +79,21 @@ void SurpriseModeTest::theTrayReturnAsksForThePassword() {
     open.surprise.returnFromTray();
     QVERIFY(open.chat.isVisible());
     QVERIFY2(open.events.empty(), "no password set, none asked");
+}
+
+// A desktop notice would give the hidden program away.
+void SurpriseModeTest::hidesTheProgramUntilTheWindowsAreBack() {
+    SurpriseFixture f;
+    QVERIFY(!f.surprise.hidesTheProgram());
+    f.surprise.trigger();
+    QVERIFY(f.surprise.hidesTheProgram());
+    f.chat.showNormal();
+    QVERIFY(!f.surprise.hidesTheProgram());
+    f.Secret(2);
+    f.surprise.trigger();
+    QVERIFY(f.surprise.hidesTheProgram());
+    f.surprise.returnFromTray();
+    QVERIFY(!f.surprise.hidesTheProgram());
 }
 
 void SurpriseModeTest::exitFromTheTrayTellsTheOthersFirst() {

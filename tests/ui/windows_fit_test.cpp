@@ -47,8 +47,9 @@ struct Program {
     SaveFunction save = [](std::string&) { return true; };
 };
 
-// Room the frame's buttons and edges take beside the caption text.
+// Room the frame's buttons and edges take beside the caption text, and its title bar above.
 constexpr int FrameButtonsWidth = 100;
+constexpr int TitleBarRoom = 10;
 
 }  // namespace
 
@@ -93,9 +94,19 @@ void WindowsFitTest::everyWindowFitsAndShowsItsCaption() {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const QRect screen = window->screen()->availableGeometry();
-    QTRY_VERIFY2(screen.contains(window->frameGeometry()),
-                 qPrintable(QStringLiteral("%1x%2 on %3x%4").arg(window->frameGeometry().width())
-                                .arg(window->frameGeometry().height()).arg(screen.width()).arg(screen.height())));
+    // The client area with a title bar above it: the frame's own size is not always known
+    // while the manager is busy, the client area is.
+    const auto fits = [&] {
+        const QRect area = window->geometry();
+        return screen.contains(area) && area.top() - screen.top() >= TitleBarRoom;
+    };
+    QTRY_VERIFY2(fits(), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                                        .arg(window->x())
+                                        .arg(window->y())
+                                        .arg(window->width())
+                                        .arg(window->height())
+                                        .arg(screen.width())
+                                        .arg(screen.height())));
     const int captionWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(window->windowTitle());
     QVERIFY2(window->width() >= captionWidth + FrameButtonsWidth, qPrintable(window->windowTitle()));
 }
