@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "cli/host_address.h"
 #include "cli/line_input.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal_ui.h"
@@ -108,7 +109,14 @@ private:
     int Start(int stopFd, std::ostream& err) {
         std::string error;
         std::error_code ignored;
-        if (!std::filesystem::exists(state_.dataDir / SettingsFileName, ignored)) {
+        storedSettings_ = std::filesystem::exists(state_.dataDir / SettingsFileName, ignored);
+        if (!storedSettings_ && options_.guest) {
+            // A guest needs no key of its own: it runs on the defaults and keeps only its log.
+            ApplyFirstRunDefaults(state_.settings.record);
+            ApplyStateDefaults(state_);
+            return StartClient(stopFd, err);
+        }
+        if (!storedSettings_) {
             err << "orvel-cli: no settings in " << state_.dataDir.string() << "; run 'orvel-cli init' first\n";
             return 2;
         }
@@ -156,15 +164,21 @@ private:
             err << "orvel-cli: " << refusal.reason << '\n';
             return 2;
         }
-        state_.connectToAddress = options_.address;
+        std::string why;
+        const auto address = ResolveIpv4(options_.address, why);
+        if (!address) {
+            err << "orvel-cli: cannot find the host " << options_.address << ": " << why << '\n';
+            return 3;
+        }
+        state_.connectToAddress = *address;
         client_ = std::make_unique<Client>(state_, network_);
-        return Connect(stopFd) ? 0 : 3;
+        return Connect(*address, stopFd) ? 0 : 3;
     }
 
     // The attempt may wait minutes for the server user's answer; a stop signal ends it at once.
-    bool Connect(int stopFd) {
+    bool Connect(const std::string& address, int stopFd) {
         auto outcome = std::make_shared<std::promise<bool>>();
-        client_->Connect(options_.address, [outcome](bool connected) { outcome->set_value(connected); });
+        client_->Connect(address, [outcome](bool connected) { outcome->set_value(connected); });
         std::future<bool> connected = outcome->get_future();
         bool cancelled = false;
         const auto waitingSaidAt = std::chrono::steady_clock::now() + std::chrono::seconds(1);
@@ -187,7 +201,9 @@ private:
         const auto text = Utf8ToCp932(utf8, &why);
         if (!text) return ui_.Print("[orvel-cli] not sent: " + why);
         if (text->size() > InputMaxBytes) return ui_.Print("[orvel-cli] not sent: a line holds at most 200 bytes (a full-width character takes 2)");
-        const std::string line = state_.settings.record.Get(field::chatName) + " > " + *text;
+        // A guest signs with the name it came in with, whatever the directory's own handle.
+        const std::string name = state_.guestLogin ? state_.guestName : std::string(state_.settings.record.Get(field::chatName));
+        const std::string line = name + " > " + *text;
         if (server_) return server_->SendLine(line);
         if (client_->SendLine(line) == -2) ui_.Print("[orvel-cli] not connected");
     }
@@ -233,12 +249,21 @@ private:
         client_.reset();
         server_.reset();
         network_.Stop();
-        const auto errors = SaveOnExit(state_, LocalTimeNow());
+        const auto errors = storedSettings_ ? SaveOnExit(state_, LocalTimeNow()) : SaveLogOnly();
         for (const std::string& e : errors) err << "orvel-cli: " << e << '\n';
         return errors.empty() ? 0 : 1;
     }
 
+    std::vector<std::string> SaveLogOnly() {
+        std::string error;
+        const auto lines = state_.messages.Snapshot();
+        if (SaveChatLogAutomatically(state_.dataDir, state_.settings.record, lines, LocalTimeNow(), error) == SaveOutcome::Failed)
+            return {error};
+        return {};
+    }
+
     Options options_;
+    bool storedSettings_ = true;
     TerminalUi ui_;
     OrvelState state_;
     NetworkThread network_;

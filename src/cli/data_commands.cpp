@@ -75,8 +75,7 @@ int Init(const std::filesystem::path& dir, const std::vector<std::string>& args)
     StoredSettings settings;
     settings.record.Set(field::handleName, name);
     settings.record.Set(field::ownKey, KeyFrom(*key));
-    settings.record.Set(field::defaultServer, "0.0.0.0");
-    settings.record.Set(field::logPrefix, "ov");
+    ApplyFirstRunDefaults(settings.record);
     Save(dir, settings);
     return Success;
 }

@@ -57,4 +57,12 @@ void ApplySettingsDefaults(SettingsRecord& record) {
     if (record.Get(field::leaveMessage).empty()) record.Set(field::leaveMessage, DefaultLeaveMessage());
 }
 
+void ApplyFirstRunDefaults(SettingsRecord& record) {
+    record.Set(field::defaultServer, "0.0.0.0");
+    record.Set(field::logPrefix, "ov");
+    record.Set(field::guestPassphrase, "");
+    record.Set(field::startupPassword, "");
+    record.Set(field::guestAuthOn, 0);
+}
+
 }  // namespace orvel

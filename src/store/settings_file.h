@@ -49,4 +49,8 @@ bool SaveSettings(const std::filesystem::path& dir, const StoredSettings& settin
 // reset by its owner).
 void ApplySettingsDefaults(SettingsRecord& record);
 
+// What a first run writes beside the handle name and the key: any server address, the "ov" log
+// prefix, no passwords, guests not admitted.
+void ApplyFirstRunDefaults(SettingsRecord& record);
+
 }  // namespace orvel

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "cipher/key.h"
+#include "store/settings_file.h"
 #include "ui/cp932_line_edit.h"
 #include "ui/ok_cancel_buttons.h"
 #include "ui/secret_key.h"
@@ -52,11 +53,7 @@ void FirstRunDialog::accept() {
     }
     record_.Set(field::handleName, nameEdit_->cp932());
     record_.Set(field::ownKey, *key);
-    record_.Set(field::defaultServer, "0.0.0.0");
-    record_.Set(field::logPrefix, "ov");
-    record_.Set(field::guestPassphrase, "");
-    record_.Set(field::startupPassword, "");
-    record_.Set(field::guestAuthOn, 0);
+    ApplyFirstRunDefaults(record_);
     QDialog::accept();
 }
 

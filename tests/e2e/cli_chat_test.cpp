@@ -171,6 +171,34 @@ TEST_F(TerminalChat, APortInUseEndsTheServerWithALineNamingIt) {
     EXPECT_EQ(server->Output().find("のＩＰアドレスは"), std::string::npos) << "no address to hand out";
 }
 
+// A guest comes in by host name, from an empty directory or one set up for someone else, and
+// signs with the guest name either way.
+TEST_F(TerminalChat, AGuestNeedsNoInitAndSignsWithTheGuestName) {
+    Prepare(serverDir.path(), {{"settings", "guestAuthOn=1", "guestPassphrase=あいことば"}});
+    auto server = Server();
+    ASSERT_TRUE(server->WaitFor("はな のＩＰアドレスは")) << server->Output();
+    test::TempDir emptyDir;
+    for (const std::filesystem::path& dir : {emptyDir.path() / "new", clientDir.path()}) {
+        const bool empty = dir != clientDir.path();
+        auto guest = Command(dir, {"--port", port, "client", "localhost", "--guest", "ゆき", "--passphrase", "あいことば"});
+        ASSERT_TRUE(guest->WaitFor("ゆき さんがやってきました。")) << guest->Output();
+        guest->Type("こんばんは");
+        EXPECT_TRUE(server->WaitFor("ゆき > こんばんは")) << server->Output();
+        guest->Type("/quit");
+        EXPECT_EQ(guest->Wait(), 0) << guest->Output();
+        EXPECT_EQ(std::filesystem::exists(dir / "cinf.bsc"), !empty) << "no settings, no key written for a guest";
+        EXPECT_EQ(LogSaves(dir), 1) << "the guest keeps its log";
+    }
+    server->Signal(SIGTERM);
+    EXPECT_EQ(server->Wait(), 0) << server->Output();
+}
+
+TEST_F(TerminalChat, AHostNameThatDoesNotResolveSaysSo) {
+    auto client = Command(clientDir.path(), {"client", "no-such-host.invalid", "--server", "はな"});
+    EXPECT_EQ(client->Wait(), 3);
+    EXPECT_NE(client->Output().find("cannot find the host no-such-host.invalid"), std::string::npos) << client->Output();
+}
+
 // The command line as a new user meets it.
 TEST(CommandLine, HelpUnknownCommandsOptionOrderAndANewDirectory) {
     test::TempDir base;
