@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-noto-cjk xvfb xauth
+  dpkg-dev file appstream desktop-file-utils
 )
 
 missing=()
