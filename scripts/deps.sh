@@ -3,11 +3,11 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config libasio-dev libminiupnpc-dev libnatpmp-dev
+  cmake ninja-build g++ pkg-config libasio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libminiupnpc-dev libnatpmp-dev dpkg-dev file appstream desktop-file-utils
   clang libclang-rt-14-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-noto-cjk xvfb xauth
-  dpkg-dev file appstream desktop-file-utils
 )
 
 missing=()
