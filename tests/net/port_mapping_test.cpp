@@ -69,6 +69,8 @@ struct RouterCase {
     bool namesClient;  // UPnP names the internal address; NAT-PMP maps for the asker
 };
 
+void PrintTo(const RouterCase& c, std::ostream* out) { *out << c.name; }
+
 class EveryProtocol : public testing::TestWithParam<RouterCase> {
 protected:
     void SetUp() override {
