@@ -12,6 +12,7 @@
 #include "cli/data_commands.h"
 #include "store/cp932.h"
 #include "ui/chat_window.h"
+#include "store/preferences.h"
 #include "ui/orvel_app.h"
 
 namespace {
@@ -29,6 +30,10 @@ QMessageBox::StandardButton NoBox(QWidget*, const orvel::ui::MessageBoxRequest&)
 double IdlePercent(const std::filesystem::path& dir, int seconds) {
     std::ostringstream out, err;
     orvel::cli::RunDataCommand(dir, {"init", "--handle", "bench", "--key", "benchkey"}, out, err);
+    orvel::Preferences preferences;
+    preferences.SetFlag(orvel::preference::portMapping, false);  // the idle figure is the program's own, not a router search's
+    std::string error;
+    orvel::SavePreferences(dir, preferences, error);
     orvel::ui::OrvelApp app(dir, orvel::ui::ParseCommandLine("S"), NoBox);
     if (!app.Start()) return -1;
     QEventLoop settle;

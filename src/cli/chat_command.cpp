@@ -4,6 +4,7 @@
 
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "cli/host_address.h"
@@ -19,16 +20,21 @@
 #include "net/user_list.h"
 #include "store/chat_log.h"
 #include "store/cp932.h"
+#include "store/preferences.h"
 
 namespace orvel::cli {
 namespace {
 
 constexpr std::size_t InputMaxBytes = 200;
 constexpr std::size_t GuestFieldMaxBytes = 39;
+constexpr int TickMs = 200;
 
 struct Options {
     bool server = false;
     Answers answers = Answers::Ask;
+    bool daemon = false;
+    bool portMapping = true;
+    std::string routerUrl;
     std::string address;
     std::string serverName;
     bool guest = false;
@@ -57,6 +63,9 @@ Options Parse(const std::vector<std::string>& args) {
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (options.server && (a == "--accept" || a == "--decline")) options.answers = a == "--accept" ? Answers::Accept : Answers::Decline;
+        else if (options.server && a == "--daemon") options.daemon = true;
+        else if (options.server && a == "--no-port-mapping") options.portMapping = false;
+        else if (options.server && a == "--router") options.routerUrl = value(i);
         else if (!options.server && a == "--server") options.serverName = value(i);
         else if (!options.server && a == "--guest") {
             options.guest = true;
@@ -67,6 +76,8 @@ Options Parse(const std::vector<std::string>& args) {
     }
     if (!options.server && options.guest == !options.serverName.empty())
         throw Refusal{"client takes --server NAME or --guest NAME --passphrase TEXT"};
+    if (options.daemon && options.answers == Answers::Ask)
+        throw Refusal{"--daemon needs --accept or --decline: nobody is there to answer questions"};
     return options;
 }
 
@@ -87,10 +98,26 @@ public:
 
     int Run(int inFd, int stopFd, std::ostream& err) {
         if (const int status = Start(stopFd, err); status != 0) return status;
+        if (options_.daemon)
+            WaitForStop(stopFd);
+        else
+            Converse(inFd, stopFd);
+        ui_.EndOfInput();
+        return Exit(err);
+    }
+
+private:
+    // Standard input is not read at all: a room started by a service manager has none.
+    void WaitForStop(int stopFd) {
+        for (pollfd stop{stopFd, POLLIN, 0}; ::poll(&stop, 1, TickMs) <= 0;) ShowPortMapping();
+    }
+
+    void Converse(int inFd, int stopFd) {
         LineInput input(inFd, stopFd);
         std::string line;
         for (;;) {
-            const auto result = input.Next(line, std::chrono::milliseconds(200));
+            const auto result = input.Next(line, std::chrono::milliseconds(TickMs));
+            ShowPortMapping();
             if (result == LineInput::Result::End || result == LineInput::Result::Stopped) break;
             if (result == LineInput::Result::NothingYet) {
                 if (client_ && !client_->Connected()) break;  // the server ended the session
@@ -101,11 +128,8 @@ public:
             if (line.starts_with("/")) Command(line);
             else if (!line.empty()) Type(line);
         }
-        ui_.EndOfInput();
-        return Exit(err);
     }
 
-private:
     int Start(int stopFd, std::ostream& err) {
         std::string error;
         std::error_code ignored;
@@ -131,6 +155,12 @@ private:
     int StartServer(std::ostream& err) {
         state_.serverMode = true;
         server_ = std::make_unique<Server>(state_, network_);
+        server_->portMapping.enabled = options_.portMapping && LoadPreferences(state_.dataDir).Flag(preference::portMapping, true);
+        server_->portMapping.routerUrl = options_.routerUrl;
+        server_->onPortMapping = [this](const PortMappingReport& report) {
+            std::lock_guard lock(portMappingMutex_);
+            portMapping_ = report;
+        };
         if (!server_->Start()) {
             err << "orvel-cli: cannot listen on port " << state_.port << ": "
                 << (server_->StartError() == std::errc::address_in_use ? "another program may be using it"
@@ -138,13 +168,30 @@ private:
                 << '\n';
             return 1;
         }
-        const LocalAddresses addresses = DiscoverLocalAddresses(state_);
-        std::string sentence = AddressSentence(state_, addresses);
+        addresses_ = DiscoverLocalAddresses(state_);
+        PrintSentence();
+        network_.Run([this] { BuildUserListMessage(state_); });  // the participant list starts with the server user
+        return 0;
+    }
+
+    void PrintSentence() {
+        std::string sentence = AddressSentence(state_, addresses_);
         // Friends must use the same port, so a sentence for them says which.
         if (state_.port != DefaultPort) sentence += Text("　ポート番号は %s です。", {std::to_string(state_.port)});
         ui_.Print(ForTerminal(sentence));
-        network_.Run([this] { BuildUserListMessage(state_); });  // the participant list starts with the server user
-        return 0;
+    }
+
+    // The router's answer comes from the network thread; the sentence is made here, after the
+    // first one, with the settings that this thread owns.
+    void ShowPortMapping() {
+        std::optional<PortMappingReport> report;
+        {
+            std::lock_guard lock(portMappingMutex_);
+            report = std::exchange(portMapping_, std::nullopt);
+        }
+        if (!report || report->outcome != PortMappingReport::Outcome::Mapped) return;
+        AddExternalAddress(addresses_, *report, state_.port);
+        PrintSentence();
     }
 
     int StartClient(int stopFd, std::ostream& err) {
@@ -269,6 +316,9 @@ private:
     NetworkThread network_;
     std::unique_ptr<Server> server_;
     std::unique_ptr<Client> client_;
+    LocalAddresses addresses_;
+    std::mutex portMappingMutex_;
+    std::optional<PortMappingReport> portMapping_;
 };
 
 }  // namespace

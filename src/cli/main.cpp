@@ -17,6 +17,9 @@ constexpr const char* Usage =
     "  friends | friends add NAME KEY | friends key NAME KEY | friends remove NAME\n"
     "  phrases | phrases add TEXT | phrases remove INDEX\n"
     "  server [--accept|--decline]       chat as the server\n"
+    "         [--daemon]                 without input, until SIGTERM (needs --accept or --decline)\n"
+    "         [--no-port-mapping]        do not ask the router to forward the port\n"
+    "         [--router URL]             ask the router at this UPnP description URL\n"
     "  client ADDRESS --server NAME      chat with the friend NAME's server\n"
     "  client ADDRESS --guest NAME --passphrase TEXT\n";
 

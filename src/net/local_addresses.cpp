@@ -27,6 +27,14 @@ LocalAddresses DiscoverLocalAddresses(OrvelState& state) {
     return found;
 }
 
+void AddExternalAddress(LocalAddresses& addresses, const PortMappingReport& report, std::uint16_t port) {
+    if (report.outcome != PortMappingReport::Outcome::Mapped || report.externalAddress.empty()) return;
+    addresses.text += report.externalPort == port
+                          ? Text("\r\n【 %s 】（インターネット側）　", {report.externalAddress})
+                          : Text("\r\n【 %s 】（インターネット側、ポート %s）　",
+                                 {report.externalAddress, std::to_string(report.externalPort)});
+}
+
 std::string AddressSentence(OrvelState& state, const LocalAddresses& addresses) {
     return Text("%s のＩＰアドレスは　%s　です。", {state.settings.record.Get(field::handleName), addresses.text});
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "net/port_mapping.h"
 #include "net/state.h"
 
 namespace orvel {
@@ -13,6 +14,11 @@ struct LocalAddresses {
 
 // This machine's IPv4 addresses (loopback left out), with a notice when there are several.
 LocalAddresses DiscoverLocalAddresses(OrvelState& state);
+
+// After the local addresses, the router's outside address, which friends beyond it can reach
+// (with the outside port when the router chose another). Nothing when the router did not map
+// the port or did not say its address.
+void AddExternalAddress(LocalAddresses& addresses, const PortMappingReport& report, std::uint16_t port);
 
 // "%s のＩＰアドレスは　%s　です。": what a server user hands to friends.
 std::string AddressSentence(OrvelState& state, const LocalAddresses& addresses);

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "net/port_mapping_texts.h"
 #include "net/texts.h"
 
 namespace orvel {
@@ -15,9 +16,10 @@ constexpr Millis AcceptRetry(100);
 // The listener, the callers being admitted and the room, all on the network thread.
 class ServerCore : public std::enable_shared_from_this<ServerCore> {
 public:
-    ServerCore(OrvelState& state, NetworkThread& network, AdmissionTimes times, MemberLimits limits)
+    ServerCore(OrvelState& state, NetworkThread& network, AdmissionTimes times, MemberLimits limits,
+               std::function<void(const PortMappingReport&)> onPortMapping)
         : state_(state), network_(network), times_(times), acceptor_(network.Context()), retry_(network.Context()),
-          room_(std::make_shared<Room>(state, network.Context(), limits)) {}
+          room_(std::make_shared<Room>(state, network.Context(), limits)), onPortMapping_(std::move(onPortMapping)) {}
 
     // `opened` tells a socket that could not be made from a port that could not be bound.
     std::error_code Listen(std::uint16_t port, bool& opened) {
@@ -42,6 +44,12 @@ public:
     }
 
     Room& TheRoom() { return *room_; }
+
+    void PortMappingReported(const PortMappingReport& report) {
+        if (stopped_) return;
+        AppendSystemLine(state_, PortMappingLine(report, Port()));
+        if (onPortMapping_) onPortMapping_(report);
+    }
 
     void Shutdown() {
         stopped_ = true;
@@ -103,6 +111,7 @@ private:
     asio::steady_timer retry_;
     std::shared_ptr<Room> room_;
     std::set<std::shared_ptr<Admission>> admissions_;
+    std::function<void(const PortMappingReport&)> onPortMapping_;
     bool stopped_ = false;
 };
 
@@ -116,7 +125,7 @@ bool Server::Start() {
         for (AddressBookEntry& entry : state_.addressBook.book.Entries()) entry.online = 0;
     }
     state_.PublishSettings();
-    auto core = std::make_shared<ServerCore>(state_, network_, admissionTimes, memberLimits);
+    auto core = std::make_shared<ServerCore>(state_, network_, admissionTimes, memberLimits, onPortMapping);
     bool opened = false;
     startError_ = core->Listen(state_.port, opened);
     // Without a port the room still takes the server user's own lines.
@@ -128,7 +137,18 @@ bool Server::Start() {
         return false;
     }
     port_ = core->Port();
+    if (portMapping.enabled) StartPortMapping(core);
     return true;
+}
+
+void Server::StartPortMapping(const std::shared_ptr<ServerCore>& core) {
+    mapping_ = std::make_unique<PortMapping>(
+        port_, portMapping.routerUrl, portMapping.times,
+        [mail = network_.Mail(), weak = std::weak_ptr(core)](const PortMappingReport& report) {
+            mail->Post([weak, report] {
+                if (auto core = weak.lock()) core->PortMappingReported(report);
+            });
+        });
 }
 
 void Server::SendLine(std::string line) {
@@ -141,6 +161,7 @@ void Server::DisconnectClient(int entry) {
 
 void Server::Stop() {
     if (auto core = std::exchange(core_, nullptr)) network_.Run([core] { core->Shutdown(); });
+    mapping_.reset();  // after the room: members are let go before the router is asked
 }
 
 }  // namespace orvel

@@ -1,17 +1,26 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
 
 #include "net/admission.h"
 #include "net/network_thread.h"
+#include "net/port_mapping.h"
 #include "net/room.h"
 #include "net/state.h"
 
 namespace orvel {
 
 class ServerCore;
+
+// Whether the server asks the router in front of it to forward its port, and how.
+struct PortMappingRequest {
+    bool enabled = false;
+    std::string routerUrl;  // see FindRouter; empty to search the network
+    PortMappingTimes times;
+};
 
 // Server mode: callers are admitted side by side on the network thread, and the admitted ones
 // chat in the room. Every call returns at once; the work is done on the network thread.
@@ -41,11 +50,18 @@ public:
     // Set before Start().
     AdmissionTimes admissionTimes;
     MemberLimits memberLimits;
+    // Off unless the front end turns it on. How it went is a system line in the chat and then
+    // this call, on the network thread, unless the server has stopped by then.
+    PortMappingRequest portMapping;
+    std::function<void(const PortMappingReport&)> onPortMapping;
 
 private:
+    void StartPortMapping(const std::shared_ptr<ServerCore>& core);
+
     OrvelState& state_;
     NetworkThread& network_;
     std::shared_ptr<ServerCore> core_;
+    std::unique_ptr<PortMapping> mapping_;
     std::uint16_t port_ = 0;
     std::error_code startError_;
 };

@@ -8,6 +8,7 @@
 #include "net/stored_data.h"
 #include "net/texts.h"
 #include "store/chat_log.h"
+#include "store/preferences.h"
 #include "store/settings_and_book.h"
 #include "ui/address_book_editor.h"
 #include "ui/background_colour.h"
@@ -115,6 +116,11 @@ bool OrvelApp::ChooseMode() {
 void OrvelApp::StartServerMode() {
     state_.serverMode = true;
     server_ = std::make_unique<Server>(state_, network_);
+    server_->portMapping = portMapping_;
+    server_->portMapping.enabled = LoadPreferences(state_.dataDir).Flag(preference::portMapping, true);
+    server_->onPortMapping = [this](const PortMappingReport& report) {
+        QMetaObject::invokeMethod(this, [this, report] { ShowExternalAddress(report); }, Qt::QueuedConnection);
+    };
     if (!server_->Start()) {
         const QString why = server_->StartError() == std::errc::address_in_use
                                 ? QStringLiteral("ほかのプログラムがこのポートを使っている可能性があります。")
@@ -130,6 +136,14 @@ void OrvelApp::StartServerMode() {
     showBox_(nullptr, {QStringLiteral("あなたのＩＰアドレスは %1 です。\r\nＩＰアドレスはクリップボードにコピーしました。\r\n接続待ちの準備が完了しました。\r\n友達が接続してくるのを待ちます。")
                            .arg(addresses),
                        QStringLiteral("お知らせ"), QMessageBox::Information, QMessageBox::Ok, {}});
+}
+
+// The router's outside address joins the local ones: on the clipboard now, in the host
+// information from now on.
+void OrvelApp::ShowExternalAddress(const PortMappingReport& report) {
+    if (report.outcome != PortMappingReport::Outcome::Mapped) return;
+    AddExternalAddress(addresses_, report, state_.port);
+    QGuiApplication::clipboard()->setText(FromCp932(AddressSentence(state_, addresses_)));
 }
 
 void OrvelApp::BuildWindows() {

@@ -45,6 +45,8 @@ public:
     ControllerWindow* controllerWindow() const { return controller_.get(); }
     Server* server() const { return server_.get(); }
     Client* client() const { return client_.get(); }
+    // Which router server mode asks for the port; whether it asks is the preferences' choice.
+    PortMappingRequest& portMapping() { return portMapping_; }
 
 private:
     bool TakeDirectoryLock();
@@ -53,6 +55,7 @@ private:
     void SavePreferencesIfChanged(const Preferences& before);
     bool ChooseMode();
     void StartServerMode();
+    void ShowExternalAddress(const PortMappingReport& report);
     void BuildWindows();
     void ConnectControllerButtons();
     void SendTyped(const std::string& text);
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<ControllerWindow> controller_;
     std::unique_ptr<ChatWindow> chat_;
     LocalAddresses addresses_;
+    PortMappingRequest portMapping_;
     QTimer clock_;
     QTimer timeSignal_;
     QTimer lamps_;

@@ -4,8 +4,10 @@
 
 #include "child_process.h"
 #include "cli/data_commands.h"
+#include "fake_upnp_router.h"
 #include "raw_peer.h"
 #include "store/cp932.h"
+#include "store/preferences.h"
 #include "temp_dir.h"
 
 namespace orvel {
@@ -21,6 +23,13 @@ void Prepare(const std::filesystem::path& dir, const std::vector<std::vector<std
 }
 
 std::string FreePort() { return std::to_string(test::UnusedPort()); }
+
+void AllowPortMapping(const std::filesystem::path& dir, bool allowed) {
+    Preferences preferences = LoadPreferences(dir);
+    preferences.SetFlag(preference::portMapping, allowed);
+    std::string error;
+    ASSERT_TRUE(SavePreferences(dir, preferences, error)) << error;
+}
 
 // How many saves of the chat log the directory's logs hold: each starts with its header.
 int LogSaves(const std::filesystem::path& dir) {
@@ -43,9 +52,12 @@ struct TerminalChat : testing::Test {
     void SetUp() override {
         Prepare(serverDir.path(), {{"init", "--handle", "はな", "--key", "hanakey1"}, {"friends", "add", "たろう", "tarokey1"}});
         Prepare(clientDir.path(), {{"init", "--handle", "たろう", "--key", "tarokey1"}, {"friends", "add", "はな", "hanakey1"}});
+        AllowPortMapping(serverDir.path(), false);  // no test asks the real network's router
     }
-    std::unique_ptr<ChildProcess> Server() {
-        return std::make_unique<ChildProcess>(std::vector<std::string>{ORVEL_CLI, "--dir", serverDir.path().string(), "--port", port, "server", "--accept"});
+    std::unique_ptr<ChildProcess> Server(const std::vector<std::string>& options = {"--accept"}) {
+        std::vector<std::string> args{ORVEL_CLI, "--dir", serverDir.path().string(), "--port", port, "server"};
+        args.insert(args.end(), options.begin(), options.end());
+        return std::make_unique<ChildProcess>(args);
     }
     std::unique_ptr<ChildProcess> Command(const std::filesystem::path& dir, std::vector<std::string> args) {
         args.insert(args.begin(), {ORVEL_CLI, "--dir", dir.string()});
@@ -115,7 +127,7 @@ TEST_F(TerminalChat, SignalsEndTheChatAsQuitDoes) {
 
 // The server user has not answered yet; Ctrl-C ends the attempt, and the question with it.
 TEST_F(TerminalChat, CtrlCEndsAConnectionAttemptThatWaitsForAnAnswer) {
-    auto server = Command(serverDir.path(), {"--port", port, "server"});
+    auto server = Server({});
     ASSERT_TRUE(server->WaitFor("はな のＩＰアドレスは")) << server->Output();
     auto client = Client();
     ASSERT_TRUE(server->WaitFor("waiting for your answer")) << server->Output();
@@ -151,8 +163,7 @@ TEST_F(TerminalChat, ASecondWriterIsRefusedWhileTheServerRuns) {
 }
 
 TEST_F(TerminalChat, AFailedLoginEndsWithStatusThree) {
-    auto server = std::make_unique<ChildProcess>(
-        std::vector<std::string>{ORVEL_CLI, "--dir", serverDir.path().string(), "--port", port, "server", "--decline"});
+    auto server = Server({"--decline"});
     ASSERT_TRUE(server->WaitFor("のＩＰアドレスは"));
     auto client = Client();
     EXPECT_EQ(client->Wait(), 3);
@@ -199,6 +210,64 @@ TEST_F(TerminalChat, AHostNameThatDoesNotResolveSaysSo) {
     EXPECT_NE(client->Output().find("cannot find the host no-such-host.invalid"), std::string::npos) << client->Output();
 }
 
+TEST_F(TerminalChat, ADaemonRoomRunsWithoutInputAndEndsCleanlyOnSigterm) {
+    auto server = Server({"--daemon", "--accept"});
+    server->CloseInput();
+    ASSERT_TRUE(server->WaitFor("はな のＩＰアドレスは")) << server->Output();
+    auto client = Client();
+    ASSERT_TRUE(server->WaitFor("****** たろう さんがやってきました。 ******")) << server->Output();
+    client->Type("こんばんは");
+    EXPECT_TRUE(server->WaitFor("たろう > こんばんは")) << "the chat goes to standard output: " << server->Output();
+
+    server->Signal(SIGTERM);
+    EXPECT_EQ(server->Wait(), 0) << server->Output();
+    EXPECT_TRUE(client->WaitFor("******　切断されました。 ******")) << "members are told: " << client->Output();
+    EXPECT_EQ(client->Wait(), 0);
+    EXPECT_EQ(LogSaves(serverDir.path()), 1) << "the exit saves the log";
+}
+
+TEST_F(TerminalChat, TheRoutersAddressJoinsTheSentenceAndTheMappingEndsWithTheServer) {
+    test::FakeUpnpRouter router;
+    AllowPortMapping(serverDir.path(), true);
+    auto server = Server({"--accept", "--router", router.DescriptionUrl()});
+    ASSERT_TRUE(server->WaitFor("はな のＩＰアドレスは")) << server->Output();
+    ASSERT_TRUE(server->WaitFor("【 203.0.113.7 】（インターネット側）")) << server->Output();
+    EXPECT_TRUE(server->WaitFor("ポート番号は " + port + " です。")) << server->Output();
+    server->Type("/quit");
+    EXPECT_EQ(server->Wait(), 0) << server->Output();
+    EXPECT_GE(router.Log().Count(test::MappingRequest::Kind::Map), 1);
+    EXPECT_EQ(router.Log().Count(test::MappingRequest::Kind::Unmap), 1) << "removed at the exit";
+}
+
+TEST_F(TerminalChat, WithoutARouterOneLineSaysSoAndTheRoomRunsOn) {
+    AllowPortMapping(serverDir.path(), true);
+    auto server = Server({"--accept", "--router", "http://127.0.0.2:" + FreePort() + "/rootDesc.xml"});
+    ASSERT_TRUE(server->WaitFor("ルータから応答がないため、ポート " + port + " の転送を頼めませんでした。")) << server->Output();
+    auto client = Client();
+    EXPECT_TRUE(client->WaitFor("****** たろう さんがやってきました。 ******")) << client->Output();
+    server->Signal(SIGTERM);
+    EXPECT_EQ(server->Wait(), 0) << server->Output();
+    EXPECT_EQ(server->Output().find("インターネット側"), std::string::npos) << server->Output();
+}
+
+// The flag and the preference each keep the router out of it.
+TEST_F(TerminalChat, TheFlagOrThePreferenceLeavesTheRouterAlone) {
+    test::FakeUpnpRouter router;
+    for (const bool flag : {true, false}) {
+        AllowPortMapping(serverDir.path(), flag);
+        std::vector<std::string> options{"--accept", "--router", router.DescriptionUrl()};
+        if (flag) options.push_back("--no-port-mapping");
+        auto server = Server(options);
+        ASSERT_TRUE(server->WaitFor("はな のＩＰアドレスは")) << server->Output();
+        auto client = Client();
+        ASSERT_TRUE(client->WaitFor("****** たろう さんがやってきました。 ******")) << client->Output();
+        server->Type("/quit");
+        EXPECT_EQ(server->Wait(), 0) << server->Output();
+        EXPECT_TRUE(router.Log().Requests().empty()) << (flag ? "--no-port-mapping" : "port-mapping=no");
+        EXPECT_EQ(server->Output().find("ルータ"), std::string::npos) << server->Output();
+    }
+}
+
 // The command line as a new user meets it.
 TEST(CommandLine, HelpUnknownCommandsOptionOrderAndANewDirectory) {
     test::TempDir base;
@@ -213,6 +282,7 @@ TEST(CommandLine, HelpUnknownCommandsOptionOrderAndANewDirectory) {
         {{"frends"}, 2, "unknown command \"frends\""},
         {{"--dir", fresh, "init", "--handle", "hana", "--key", "hanakey1"}, 0, ""},
         {{"--port", "9000", "--dir", fresh, "friends"}, 0, ""},
+        {{"--dir", fresh, "server", "--daemon"}, 2, "--daemon needs --accept or --decline"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{ORVEL_CLI};

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -6,6 +7,7 @@
 #include <sstream>
 
 #include "child_process.h"
+#include "fake_upnp_router.h"
 #include "raw_peer.h"
 #include "cli/data_commands.h"
 #include "temp_dir.h"
@@ -51,13 +53,17 @@ void DesktopChatTest::serverChatsWithATerminalClient() {
                                {"settings", "autoAccept=1"}});
     Prepare(clientDir.path(), {{"init", "--handle", "たろう", "--key", "tarokey1"}, {"friends", "add", "はな", "hanakey1"}});
     BoxRecorder boxes;
+    test::FakeUpnpRouter router;
     OrvelApp app(serverDir.path(), {}, boxes.function());
     app.state().port = FreePort();
+    app.portMapping().routerUrl = router.DescriptionUrl();
     ChooseModeSoon("serverButton");
     QVERIFY(app.Start());
     QVERIFY(app.state().serverMode);
     QVERIFY(!boxes.requests.empty());
     QCOMPARE(boxes.requests.back().caption, QStringLiteral("お知らせ"));
+    // The router's outside address follows the local ones on the clipboard.
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->text().contains(QStringLiteral("【 203.0.113.7 】（インターネット側）")), 20000);
 
     ChildProcess client({ORVEL_CLI, "--dir", clientDir.path().string(), "--port", std::to_string(app.state().port), "client",
                          "127.0.0.1", "--server", "はな"});
@@ -78,6 +84,7 @@ void DesktopChatTest::serverChatsWithATerminalClient() {
 
     app.Exit();
     QVERIFY(std::filesystem::exists(serverDir.path() / "scf.bsc"));
+    QCOMPARE(router.Log().Count(test::MappingRequest::Kind::Unmap), 1);
     QVERIFY(std::filesystem::exists(serverDir.path() / "userdata.dat"));
 }
 
