@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
 
 #include "net/stored_data.h"
 #include "net/texts.h"
@@ -15,6 +16,7 @@
 #include "ui/chat_font.h"
 #include "ui/chat_font_dialog.h"
 #include "ui/chat_notifications.h"
+#include "ui/screen_fit.h"
 #include "ui/chat_log_saver.h"
 #include "ui/chat_window.h"
 #include "ui/connect_dialog.h"
@@ -163,11 +165,24 @@ void OrvelApp::BuildWindows() {
         std::vector<QWidget*>{chat_.get(), controller_.get()});
     connect(chat_.get(), &ChatWindow::linesShown, notifications_.get(), &ChatNotifications::linesShown);
     StartTimers();
-    chat_->move(50, 50);
-    controller_->move(chat_->frameGeometry().right() + 6, 50);
-    controller_->resize(116, controller_->sizeHint().height());
+    PlaceWindows();
     chat_->show();
     controller_->show();
+}
+
+// Side by side near the top left corner; on a small screen the chat window gives up width and
+// height so that the controller stays beside it, not on top of it.
+void OrvelApp::PlaceWindows() {
+    constexpr int Offset = 50, Gap = 6, FrameEdges = 16, TitleBar = 32;
+    controller_->resize(116, controller_->sizeHint().height());
+    FitOnScreen(*controller_);
+    const QRect free = chat_->screen()->availableGeometry();
+    const QPoint origin = free.topLeft() + QPoint(Offset, Offset);
+    const int controllerWidth = controller_->width() + FrameEdges;
+    chat_->resize(std::min(chat_->width(), free.right() - origin.x() - Gap - controllerWidth - FrameEdges),
+                  std::min(chat_->height(), free.bottom() - origin.y() - TitleBar));
+    chat_->move(origin);
+    controller_->move(chat_->frameGeometry().right() + Gap, origin.y());
 }
 
 void OrvelApp::ConnectControllerButtons() {

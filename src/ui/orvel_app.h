@@ -57,6 +57,7 @@ private:
     void StartServerMode();
     void ShowExternalAddress(const PortMappingReport& report);
     void BuildWindows();
+    void PlaceWindows();
     void ConnectControllerButtons();
     void SendTyped(const std::string& text);
     void Disconnect();

@@ -23,7 +23,9 @@ QSize FittedSize(const QWidget& window, const QRect& room) {
     return wanted.boundedTo(room.size()).expandedTo(window.minimumSize());
 }
 
-void Fit(QWidget& window) {
+}  // namespace
+
+void FitOnScreen(QWidget& window) {
     const QScreen* screen = window.screen();
     if (!screen) return;
     const QRect free = screen->availableGeometry();
@@ -37,6 +39,8 @@ void Fit(QWidget& window) {
     window.move(x, y);
 }
 
+namespace {
+
 class ScreenFit : public QObject {
 public:
     using QObject::QObject;
@@ -46,7 +50,7 @@ protected:
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
             const Qt::WindowType type = widget->windowType();
-            if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog)) Fit(*widget);
+            if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog)) FitOnScreen(*widget);
         }
         return false;
     }

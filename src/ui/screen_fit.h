@@ -1,6 +1,7 @@
 #pragma once
 
 class QApplication;
+class QWidget;
 
 namespace orvel::ui {
 
@@ -8,5 +9,8 @@ namespace orvel::ui {
 // manager adds, and is wide enough for its caption. Layouts made for a 96-dpi screen are taller
 // than a small screen at a scale factor of 2.
 void KeepWindowsOnScreen(QApplication& application);
+
+// The same for one window now, for a caller that places windows side by side.
+void FitOnScreen(QWidget& window);
 
 }  // namespace orvel::ui
