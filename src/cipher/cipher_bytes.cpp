@@ -1,5 +1,6 @@
 #include "cipher/cipher_bytes.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace orvel {
@@ -87,15 +88,28 @@ std::size_t CipherBytes(std::span<std::uint8_t> buffer, int length, const Key& k
     return result;
 }
 
-std::string SealText(std::string_view text, const Key& key1, const Key& key2) {
-    std::string sealed(text);
-    sealed.resize(2 * text.size() + 1);
-    auto* bytes = reinterpret_cast<std::uint8_t*>(sealed.data());
-    sealed.resize(CipherBytes({bytes, sealed.size()}, static_cast<int>(text.size()), key1, key2, CipherMode::Seal));
-    if (!sealed.empty() && sealed.back() == '\0') {
-        sealed.back() = static_cast<char>(Blank);
-        sealed.push_back(static_cast<char>(EscapedZero));
+std::size_t SealedTextLength(std::string_view text, const Key& key1, const Key& key2) {
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    const std::uint8_t k = EffectiveKeyByte(key1, key2);
+    const bool lastSealsToZero = !text.empty() && (bytes.back() ^ k) == 0;
+    return text.size() + EscapeCount(bytes, k) + (lastSealsToZero ? 1 : 0);
+}
+
+std::size_t SealTextInto(std::string_view text, const Key& key1, const Key& key2, std::span<std::uint8_t> out) {
+    RequireRoom(out, SealedTextLength(text, key1, key2));
+    std::copy(text.begin(), text.end(), out.begin());
+    std::size_t length = CipherBytes(out, static_cast<int>(text.size()), key1, key2, CipherMode::Seal);
+    if (length > 0 && out[length - 1] == 0) {
+        out[length - 1] = Blank;
+        out[length++] = EscapedZero;
+        out[length] = 0;
     }
+    return length;
+}
+
+std::string SealText(std::string_view text, const Key& key1, const Key& key2) {
+    std::string sealed(SealedTextLength(text, key1, key2) + 1, '\0');
+    sealed.resize(SealTextInto(text, key1, key2, {reinterpret_cast<std::uint8_t*>(sealed.data()), sealed.size()}));
     return sealed;
 }
 

@@ -41,6 +41,10 @@ public:
     // Set before Start().
     AdmissionTimes admissionTimes;
     MemberLimits memberLimits;
+    SendMethod sendMethod = SendMethod::Batched;
+
+    // After Start(): the send method in use, and why, as one line.
+    const std::string& SendDescription() const { return sendDescription_; }
 
 private:
     OrvelState& state_;
@@ -48,6 +52,7 @@ private:
     std::shared_ptr<ServerCore> core_;
     std::uint16_t port_ = 0;
     std::error_code startError_;
+    std::string sendDescription_;
 };
 
 }  // namespace orvel
