@@ -12,13 +12,15 @@
 #include <thread>
 #include <vector>
 
+#include "thread_cpu.h"
+
 namespace orvel::bench {
 
 // The floor that Orvel is measured against: a relay of its own that passes every message as it
 // came, without any cipher, to every member by one send() each, on one thread like Orvel's.
 class BareRelay {
 public:
-    BareRelay() {
+    explicit BareRelay(ThreadCpu& cpu) : cpu_(cpu) {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -58,6 +60,7 @@ private:
     };
 
     void Relay() {
+        cpu_.Register(ThreadCpu::Server);
         const int poll = ::epoll_create1(0);
         for (std::size_t i = 0; i < members_.size(); ++i) {
             epoll_event event{};
@@ -88,6 +91,7 @@ private:
         pending.erase(0, start);
     }
 
+    ThreadCpu& cpu_;
     int listener_ = -1;
     std::uint16_t port_ = 0;
     std::vector<Member> members_;

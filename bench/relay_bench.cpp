@@ -1,10 +1,14 @@
 // Relay benchmark: one server and 12 clients on 127.0.0.1 in this process. Measures how many
 // chat lines per second the server relays to all 12, and how long one line takes to reach them.
 //
-//   relay_bench [--senders N] [--lines N] [--window N] [--rounds N] [--rate N] [--seconds N]
+// Then the same load from raw members goes through Orvel with io_uring, Orvel with plain sends
+// and a bare relay of the bench's own (no cipher, one send() per delivery), round by round.
+//
+//   relay_bench [--senders N] [--lines N] [--window N] [--rounds N] [--rate N] [--seconds N] [--part N]
 //
 // --senders N runs the throughput rounds with N sending clients only (default: 4, then 12);
-// --lines is the lines of one round, --rate and --seconds shape the latency run.
+// --lines is the lines of one round, --rate and --seconds shape the latency run; --part 1 runs
+// the program's rounds only, --part 2 the side-by-side rounds only.
 
 #include <sys/resource.h>
 
@@ -43,6 +47,7 @@ struct Options {
     int rounds = 3;
     int rate = 100;     // latency: lines per second
     int seconds = 5;    // latency: how long
+    int parts = 3;      // 1: the program's rounds, 2: side by side, 3: both
 };
 
 Key KeyText(const std::string& eight) {
@@ -314,6 +319,7 @@ std::optional<SessionKeys> GuestLogin(int fd, int index) {
 
 // An Orvel server with raw members, for the side-by-side rounds. Members go before the server.
 struct OrvelRelay {
+    ThreadCpu cpu;
     Person host{"hana", "hana-key"};
     NetworkThread network;
     Server server{host.state, network};
@@ -325,6 +331,7 @@ struct OrvelRelay {
         host.state.settings.record.Set(field::logResendCount, 0);
         host.state.settings.record.Set(field::guestAuthOn, 1);
         host.state.settings.record.Set(field::guestPassphrase, std::string(GuestPassphrase));
+        host.ui.MeasureCpu(cpu, ThreadCpu::Server);
         server.sendMethod = method;
         server.memberLimits.queueMessages = 1000000;
         server.memberLimits.queueBytes = std::size_t{1} << 30;
@@ -334,7 +341,8 @@ struct OrvelRelay {
 
 // The bare relay with the same raw members.
 struct BareRoom {
-    BareRelay relay;
+    ThreadCpu cpu;
+    BareRelay relay{cpu};
     RawMembers members;
 
     bool Open() {
@@ -372,19 +380,24 @@ SideBySideResult SideBySide(const Options& options) {
     std::printf("  Orvel A: %s\n  Orvel B: %s\n", batched.server.SendDescription().c_str(), plain.server.SendDescription().c_str());
     std::printf("  bare:    its own relay, no cipher, one send() per delivery\n\n");
     std::printf("%-22s %14s %14s %14s\n", "deliveries/s", "Orvel A", "Orvel B", "bare");
-    std::array<std::vector<double>, 3> rates;
+    std::array<std::vector<double>, 3> rates, cpuMicros;
     std::array<RawMembers*, 3> loads{&batched.members, &plain.members, &bare.members};
+    std::array<ThreadCpu*, 3> relayCpu{&batched.cpu, &plain.cpu, &bare.cpu};
     for (RawMembers* load : loads) load->Round(senders, 2400 / static_cast<std::size_t>(senders), options.window);  // warm-up
     for (int r = 1; r <= options.rounds; ++r) {
         std::printf("round %-16d", r);
         for (std::size_t i = 0; i < loads.size(); ++i) {
+            const double cpuBefore = relayCpu[i]->Seconds()[ThreadCpu::Server];
             const std::optional<double> seconds = loads[i]->Round(senders, perSender, options.window);
             if (!seconds) result.clean = false;
             if (seconds) rates[i].push_back(deliveries / *seconds);
+            cpuMicros[i].push_back((relayCpu[i]->Seconds()[ThreadCpu::Server] - cpuBefore) / deliveries * 1e6);
             std::printf(" %14.0f", seconds ? deliveries / *seconds : 0.0);
         }
         std::printf("\n");
     }
+    std::printf("%-22s %14.2f %14.2f %14.2f\n", "relay CPU us/delivery", Percentile(cpuMicros[0], 50), Percentile(cpuMicros[1], 50),
+                Percentile(cpuMicros[2], 50));
     result.orvelBatched = Percentile(rates[0], 50);
     result.orvelPlain = Percentile(rates[1], 50);
     result.bare = Percentile(rates[2], 50);
@@ -403,6 +416,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else if (!std::strcmp(argv[i], "--rounds") && value <= 20) options.rounds = static_cast<int>(value);
         else if (!std::strcmp(argv[i], "--rate") && value <= 10000) options.rate = static_cast<int>(value);
         else if (!std::strcmp(argv[i], "--seconds") && value <= 60) options.seconds = static_cast<int>(value);
+        else if (!std::strcmp(argv[i], "--part") && value <= 2) options.parts = static_cast<int>(value);
         else return false;
     }
     return argc % 2 == 1;
@@ -473,20 +487,26 @@ int Run(const Options& options) {
     benchThread = true;
     std::vector<double> medians;  // one per sender count
     double p99 = 0;
-    bool clean = ProgramRounds(options, medians, p99);
-    const SideBySideResult side = SideBySide(options);
+    bool clean = true;
+    if (options.parts & 1) clean = ProgramRounds(options, medians, p99);
+    SideBySideResult side;
+    if (options.parts & 2) side = SideBySide(options);
     clean = clean && side.clean;
 
     if (!clean) {
         std::printf("\nsome rounds lost, doubled or reordered lines, or stalled: the figures are not valid\n");
         return 1;
     }
-    std::printf("\ntarget throughput 15000 lines/s or more (median of rounds):");
-    for (std::size_t i = 0; i < medians.size(); ++i)
-        std::printf(" %d senders %.0f %s;", options.senders[i], medians[i], medians[i] >= 15000 ? "met" : "MISSED");
-    std::printf("\ntarget latency p99 under 1000 us: %.0f us %s\n", p99, p99 < 1000 ? "met" : "MISSED");
-    const double ratio = side.orvelBatched / side.bare;
-    std::printf("target Orvel at least the bare relay, same load: ratio %.2f %s\n", ratio, ratio >= 1.0 ? "met" : "MISSED");
+    if (options.parts & 1) {
+        std::printf("\ntarget throughput 15000 lines/s or more (median of rounds):");
+        for (std::size_t i = 0; i < medians.size(); ++i)
+            std::printf(" %d senders %.0f %s;", options.senders[i], medians[i], medians[i] >= 15000 ? "met" : "MISSED");
+        std::printf("\ntarget latency p99 under 1000 us: %.0f us %s\n", p99, p99 < 1000 ? "met" : "MISSED");
+    }
+    if (options.parts & 2) {
+        const double ratio = side.orvelBatched / side.bare;
+        std::printf("target Orvel at least the bare relay, same load: ratio %.2f %s\n", ratio, ratio >= 1.0 ? "met" : "MISSED");
+    }
     return 0;
 }
 
@@ -496,7 +516,7 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
     orvel::bench::Options options;
     if (!orvel::bench::ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: relay_bench [--senders 1-12] [--lines N] [--window N] [--rounds N] [--rate N] [--seconds N]\n");
+        std::fprintf(stderr, "usage: relay_bench [--senders 1-12] [--lines N] [--window N] [--rounds N] [--rate N] [--seconds N] [--part 1|2]\n");
         return 2;
     }
     return orvel::bench::Run(options);

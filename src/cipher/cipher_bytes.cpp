@@ -95,16 +95,22 @@ std::size_t SealedTextLength(std::string_view text, const Key& key1, const Key& 
     return text.size() + EscapeCount(bytes, k) + (lastSealsToZero ? 1 : 0);
 }
 
+// One forward pass from the text into `out`: the text is not touched, so no in-place tricks.
 std::size_t SealTextInto(std::string_view text, const Key& key1, const Key& key2, std::span<std::uint8_t> out) {
-    RequireRoom(out, SealedTextLength(text, key1, key2));
-    std::copy(text.begin(), text.end(), out.begin());
-    std::size_t length = CipherBytes(out, static_cast<int>(text.size()), key1, key2, CipherMode::Seal);
-    if (length > 0 && out[length - 1] == 0) {
-        out[length - 1] = Blank;
-        out[length++] = EscapedZero;
-        out[length] = 0;
+    if (out.size() < 2 * text.size() + 2) RequireRoom(out, SealedTextLength(text, key1, key2));
+    const std::uint8_t k = EffectiveKeyByte(key1, key2);
+    std::size_t w = 0;
+    for (const char c : text) {
+        const std::uint8_t e = static_cast<std::uint8_t>(c) ^ k;
+        if (e == Blank || e == 0) {
+            out[w++] = Blank;
+            out[w++] = (e == 0) ? EscapedZero : EscapedBlank;
+        } else {
+            out[w++] = e;
+        }
     }
-    return length;
+    out[w] = 0;
+    return w;
 }
 
 std::string SealText(std::string_view text, const Key& key1, const Key& key2) {
