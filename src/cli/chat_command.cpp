@@ -27,6 +27,7 @@ constexpr std::size_t GuestFieldMaxBytes = 39;
 
 struct Options {
     bool server = false;
+    bool verbose = false;
     Answers answers = Answers::Ask;
     std::string address;
     std::string serverName;
@@ -56,6 +57,7 @@ Options Parse(const std::vector<std::string>& args) {
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (options.server && (a == "--accept" || a == "--decline")) options.answers = a == "--accept" ? Answers::Accept : Answers::Decline;
+        else if (options.server && a == "--verbose") options.verbose = true;
         else if (!options.server && a == "--server") options.serverName = value(i);
         else if (!options.server && a == "--guest") {
             options.guest = true;
@@ -135,6 +137,7 @@ private:
         // Friends must use the same port, so a sentence for them says which.
         if (state_.port != DefaultPort) sentence += Text("　ポート番号は %s です。", {std::to_string(state_.port)});
         ui_.Print(ForTerminal(sentence));
+        if (options_.verbose) ui_.Print("[orvel-cli] " + server_->SendDescription());
         network_.Run([this] { BuildUserListMessage(state_); });  // the participant list starts with the server user
         return 0;
     }

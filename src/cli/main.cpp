@@ -16,7 +16,7 @@ constexpr const char* Usage =
     "  settings NAME=VALUE ...           change settings\n"
     "  friends | friends add NAME KEY | friends key NAME KEY | friends remove NAME\n"
     "  phrases | phrases add TEXT | phrases remove INDEX\n"
-    "  server [--accept|--decline]       chat as the server\n"
+    "  server [--accept|--decline] [--verbose]   chat as the server; --verbose names its send method\n"
     "  client ADDRESS --server NAME      chat with the friend NAME's server\n"
     "  client ADDRESS --guest NAME --passphrase TEXT\n";
 
