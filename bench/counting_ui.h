@@ -5,6 +5,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -12,6 +14,7 @@
 
 #include "net/state.h"
 #include "net/user_interface.h"
+#include "store/cp932.h"
 #include "thread_cpu.h"
 
 namespace orvel::bench {
@@ -43,6 +46,17 @@ inline std::optional<LineTag> ParseTag(std::string_view line) {
     const int sender = (line[10] - '0') * 10 + (line[11] - '0');
     if (sender >= MaxSenders) return std::nullopt;
     return LineTag{id, sender};
+}
+
+inline const std::string& Filler() {
+    static const std::string filler = Cp932Text("はな > ベンチマークの一行です。よろしく");
+    return filler;
+}
+
+inline std::string BenchLine(std::uint32_t id, int sender) {
+    char head[32];
+    std::snprintf(head, sizeof head, "L%07u c%02d ", static_cast<unsigned>(id), sender);
+    return head + Filler();
 }
 
 // The user interface of one bench client. Every line its receive thread appends is checked off

@@ -1,10 +1,14 @@
 // Relay benchmark: one server and 12 clients on 127.0.0.1 in this process. Measures how many
 // chat lines per second the server relays to all 12, and how long one line takes to reach them.
 //
-//   relay_bench [--senders N] [--lines N] [--window N] [--rounds N] [--rate N] [--seconds N]
+// Then the same load from raw members goes through Orvel with io_uring, Orvel with plain sends
+// and a bare relay of the bench's own (no cipher, one send() per delivery), round by round.
+//
+//   relay_bench [--senders N] [--lines N] [--window N] [--rounds N] [--rate N] [--seconds N] [--part N]
 //
 // --senders N runs the throughput rounds with N sending clients only (default: 4, then 12);
-// --lines is the lines of one round, --rate and --seconds shape the latency run.
+// --lines is the lines of one round, --rate and --seconds shape the latency run; --part 1 runs
+// the program's rounds only, --part 2 the side-by-side rounds only.
 
 #include <sys/resource.h>
 
@@ -19,7 +23,11 @@
 #include <thread>
 #include <vector>
 
+#include "bare_relay.h"
+#include "cipher/cipher_bytes.h"
+#include "cipher/constant_keys.h"
 #include "counting_ui.h"
+#include "raw_members.h"
 #include "net/client.h"
 #include "net/server.h"
 #include "net/texts.h"
@@ -39,6 +47,7 @@ struct Options {
     int rounds = 3;
     int rate = 100;     // latency: lines per second
     int seconds = 5;    // latency: how long
+    int parts = 3;      // 1: the program's rounds, 2: side by side, 3: both
 };
 
 Key KeyText(const std::string& eight) {
@@ -154,17 +163,6 @@ struct Room {
         return faults + host.ui.Boxes();
     }
 };
-
-const std::string& Filler() {
-    static const std::string filler = Cp932Text("はな > ベンチマークの一行です。よろしく");
-    return filler;
-}
-
-std::string BenchLine(std::uint32_t id, int sender) {
-    char head[32];
-    std::snprintf(head, sizeof head, "L%07u c%02d ", static_cast<unsigned>(id), sender);
-    return head + Filler();
-}
 
 // The process's CPU time and context switches, to tell user work from the kernel's.
 struct Usage {
@@ -288,6 +286,126 @@ LatencyResult Latency(Room& room, int rate, int seconds) {
     return result;
 }
 
+// Reads one message of `expect` from a blocking socket.
+bool ReadBlocking(int fd, MessageReader& reader, Expect expect, std::string& message) {
+    for (char chunk[512];;) {
+        const ReadStatus status = reader.Next(expect, message);
+        if (status != ReadStatus::NeedMore) return status == ReadStatus::Message;
+        const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
+        if (got <= 0) return false;
+        reader.Append(std::string_view(chunk, static_cast<std::size_t>(got)));
+    }
+}
+
+bool SendAll(int fd, std::string_view bytes) { return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()); }
+
+constexpr const char* GuestPassphrase = "bench";
+
+// A raw member comes into an Orvel room as a guest, with a key of its own choosing.
+std::optional<SessionKeys> GuestLogin(int fd, int index) {
+    MessageReader reader;
+    std::string message;
+    if (!ReadBlocking(fd, reader, Expect::Reply, message) || message[0] != kind::Accept) return std::nullopt;
+    const std::string name = "g" + std::to_string(10 + index);
+    const Key key = KeyText("gkey" + std::to_string(1000 + index));
+    const std::string_view keyBytes(reinterpret_cast<const char*>(key.data()), key.size());
+    const std::string request = std::string(1, kind::Guest) + name + "\n" + SealText(GuestPassphrase, PassphrasePair.first, PassphrasePair.second) +
+                                "\n" + SealText(keyBytes, GuestKeyPair.first, GuestKeyPair.second);
+    if (!SendAll(fd, std::string_view(request.c_str(), request.size() + 1))) return std::nullopt;
+    if (!ReadBlocking(fd, reader, Expect::Reply, message) || message[0] != kind::Accept) return std::nullopt;
+    if (!ReadBlocking(fd, reader, Expect::Text, message) || !SendAll(fd, ControlMessage(kind::Accept))) return std::nullopt;
+    return SessionKeys{key, GuestServerKey};
+}
+
+// An Orvel server with raw members, for the side-by-side rounds. Members go before the server.
+struct OrvelRelay {
+    ThreadCpu cpu;
+    Person host{"hana", "hana-key"};
+    NetworkThread network;
+    Server server{host.state, network};
+    RawMembers members;
+
+    bool Open(SendMethod method) {
+        host.state.port = 0;
+        host.state.settings.record.Set(field::maxClients, Clients);
+        host.state.settings.record.Set(field::logResendCount, 0);
+        host.state.settings.record.Set(field::guestAuthOn, 1);
+        host.state.settings.record.Set(field::guestPassphrase, std::string(GuestPassphrase));
+        host.ui.MeasureCpu(cpu, ThreadCpu::Server);
+        server.sendMethod = method;
+        server.memberLimits.queueMessages = 1000000;
+        server.memberLimits.queueBytes = std::size_t{1} << 30;
+        return server.Start() && members.Connect(server.Port(), Clients, GuestLogin);
+    }
+};
+
+// The bare relay with the same raw members.
+struct BareRoom {
+    ThreadCpu cpu;
+    BareRelay relay{cpu};
+    RawMembers members;
+
+    bool Open() {
+        // Connections complete in the listener's backlog; the relay takes them afterwards.
+        std::thread accepting([this] { relay.Serve(Clients); });
+        const bool connected = members.Connect(relay.Port(), Clients, [](int, int) { return std::optional(SharedKeys()); });
+        accepting.join();
+        return connected;
+    }
+    // It passes messages on as they came, so every member opens them with the sender's keys.
+    static SessionKeys SharedKeys() { return {KeyText("bare-one"), KeyText("bare-two")}; }
+};
+
+struct SideBySideResult {
+    bool clean = true;
+    double orvelBatched = 0, orvelPlain = 0, bare = 0;  // deliveries per second, median of rounds
+};
+
+// The same load through Orvel with io_uring, Orvel with plain sends and the bare relay, round
+// by round in turn, so that whatever else the machine does falls on all three alike.
+SideBySideResult SideBySide(const Options& options) {
+    SideBySideResult result;
+    OrvelRelay batched, plain;
+    BareRoom bare;
+    if (!batched.Open(SendMethod::Batched) || !plain.Open(SendMethod::Plain) || !bare.Open()) {
+        std::printf("side by side: a relay or its members did not come up\n");
+        result.clean = false;
+        return result;
+    }
+    const int senders = options.senders.back();
+    const std::size_t perSender = options.lines / static_cast<std::size_t>(senders);
+    const double deliveries = static_cast<double>(perSender * static_cast<std::size_t>(senders) * Clients);
+    std::printf("\nside by side: the same %d raw members on 127.0.0.1, %d senders, %zu lines a round\n", Clients, senders,
+                perSender * static_cast<std::size_t>(senders));
+    std::printf("  Orvel A: %s\n  Orvel B: %s\n", batched.server.SendDescription().c_str(), plain.server.SendDescription().c_str());
+    std::printf("  bare:    its own relay, no cipher, one send() per delivery\n\n");
+    std::printf("%-22s %14s %14s %14s\n", "deliveries/s", "Orvel A", "Orvel B", "bare");
+    std::array<std::vector<double>, 3> rates, cpuMicros;
+    std::array<RawMembers*, 3> loads{&batched.members, &plain.members, &bare.members};
+    std::array<ThreadCpu*, 3> relayCpu{&batched.cpu, &plain.cpu, &bare.cpu};
+    for (RawMembers* load : loads) load->Round(senders, 2400 / static_cast<std::size_t>(senders), options.window);  // warm-up
+    for (int r = 1; r <= options.rounds; ++r) {
+        std::printf("round %-16d", r);
+        for (std::size_t i = 0; i < loads.size(); ++i) {
+            const double cpuBefore = relayCpu[i]->Seconds()[ThreadCpu::Server];
+            const std::optional<double> seconds = loads[i]->Round(senders, perSender, options.window);
+            if (!seconds) result.clean = false;
+            if (seconds) rates[i].push_back(deliveries / *seconds);
+            cpuMicros[i].push_back((relayCpu[i]->Seconds()[ThreadCpu::Server] - cpuBefore) / deliveries * 1e6);
+            std::printf(" %14.0f", seconds ? deliveries / *seconds : 0.0);
+        }
+        std::printf("\n");
+    }
+    std::printf("%-22s %14.2f %14.2f %14.2f\n", "relay CPU us/delivery", Percentile(cpuMicros[0], 50), Percentile(cpuMicros[1], 50),
+                Percentile(cpuMicros[2], 50));
+    result.orvelBatched = Percentile(rates[0], 50);
+    result.orvelPlain = Percentile(rates[1], 50);
+    result.bare = Percentile(rates[2], 50);
+    std::printf("%-22s %14.0f %14.0f %14.0f\n", "median", result.orvelBatched, result.orvelPlain, result.bare);
+    std::printf("%-22s %14.2f %14.2f %14.2f\n", "ratio to bare", result.orvelBatched / result.bare, result.orvelPlain / result.bare, 1.0);
+    return result;
+}
+
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const long value = std::strtol(argv[i + 1], nullptr, 10);
@@ -298,6 +416,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else if (!std::strcmp(argv[i], "--rounds") && value <= 20) options.rounds = static_cast<int>(value);
         else if (!std::strcmp(argv[i], "--rate") && value <= 10000) options.rate = static_cast<int>(value);
         else if (!std::strcmp(argv[i], "--seconds") && value <= 60) options.seconds = static_cast<int>(value);
+        else if (!std::strcmp(argv[i], "--part") && value <= 2) options.parts = static_cast<int>(value);
         else return false;
     }
     return argc % 2 == 1;
@@ -308,18 +427,17 @@ void PrintSpread(const char* label, const std::vector<double>& micros) {
                 Percentile(micros, 100));
 }
 
-int Run(const Options& options) {
-    benchThread = true;
+// The whole program through 12 Orvel clients: throughput rounds and the latency run.
+bool ProgramRounds(const Options& options, std::vector<double>& medians, double& p99) {
     Room room;
     if (!room.Open()) {
         std::fprintf(stderr, "relay_bench: the server and its %d clients did not come up\n", Clients);
-        return 1;
+        return false;
     }
     std::printf("Orvel relay: server + %d clients on 127.0.0.1, %u CPUs, lines of %zu bytes, window %zu lines per sender\n\n",
                 Clients, std::thread::hardware_concurrency(), BenchLine(0, 0).size(), options.window);
 
     bool clean = true;
-    std::vector<double> medians;  // one per sender count
     std::printf("%-22s %8s %12s %6s %6s %6s %9s %24s\n", "", "", "", "", "", "", "switches", "CPU us per line");
     std::printf("%-22s %8s %12s %6s %6s %6s %9s %8s %8s %6s\n", "throughput", "lines/s", "deliveries/s", "secs", "user%",
                 "sys%", "per line", "server", "clients", "rest");
@@ -361,16 +479,34 @@ int Run(const Options& options) {
     PrintSpread("SendLine until the first has it", l.firstMicros);
     // Every delivery wakes a sleeping thread; a machine that wakes this one late wakes those late too.
     PrintSpread("machine: sender thread woke late by", l.wakeMicros);
+    p99 = Percentile(l.allMicros, 99);
+    return clean;
+}
+
+int Run(const Options& options) {
+    benchThread = true;
+    std::vector<double> medians;  // one per sender count
+    double p99 = 0;
+    bool clean = true;
+    if (options.parts & 1) clean = ProgramRounds(options, medians, p99);
+    SideBySideResult side;
+    if (options.parts & 2) side = SideBySide(options);
+    clean = clean && side.clean;
 
     if (!clean) {
         std::printf("\nsome rounds lost, doubled or reordered lines, or stalled: the figures are not valid\n");
         return 1;
     }
-    const double p99 = Percentile(l.allMicros, 99);
-    std::printf("\ntarget throughput 15000 lines/s or more (median of rounds):");
-    for (std::size_t i = 0; i < medians.size(); ++i)
-        std::printf(" %d senders %.0f %s;", options.senders[i], medians[i], medians[i] >= 15000 ? "met" : "MISSED");
-    std::printf("\ntarget latency p99 under 1000 us: %.0f us %s\n", p99, p99 < 1000 ? "met" : "MISSED");
+    if (options.parts & 1) {
+        std::printf("\ntarget throughput 15000 lines/s or more (median of rounds):");
+        for (std::size_t i = 0; i < medians.size(); ++i)
+            std::printf(" %d senders %.0f %s;", options.senders[i], medians[i], medians[i] >= 15000 ? "met" : "MISSED");
+        std::printf("\ntarget latency p99 under 1000 us: %.0f us %s\n", p99, p99 < 1000 ? "met" : "MISSED");
+    }
+    if (options.parts & 2) {
+        const double ratio = side.orvelBatched / side.bare;
+        std::printf("target Orvel at least the bare relay, same load: ratio %.2f %s\n", ratio, ratio >= 1.0 ? "met" : "MISSED");
+    }
     return 0;
 }
 
@@ -380,7 +516,7 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
     orvel::bench::Options options;
     if (!orvel::bench::ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: relay_bench [--senders 1-12] [--lines N] [--window N] [--rounds N] [--rate N] [--seconds N]\n");
+        std::fprintf(stderr, "usage: relay_bench [--senders 1-12] [--lines N] [--window N] [--rounds N] [--rate N] [--seconds N] [--part 1|2]\n");
         return 2;
     }
     return orvel::bench::Run(options);

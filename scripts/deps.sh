@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config libasio-dev
+  cmake ninja-build g++ pkg-config libasio-dev liburing-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libminiupnpc-dev libnatpmp-dev dpkg-dev file appstream desktop-file-utils
   clang libclang-rt-14-dev

@@ -1,5 +1,6 @@
 #include "cipher/cipher_bytes.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace orvel {
@@ -87,15 +88,34 @@ std::size_t CipherBytes(std::span<std::uint8_t> buffer, int length, const Key& k
     return result;
 }
 
-std::string SealText(std::string_view text, const Key& key1, const Key& key2) {
-    std::string sealed(text);
-    sealed.resize(2 * text.size() + 1);
-    auto* bytes = reinterpret_cast<std::uint8_t*>(sealed.data());
-    sealed.resize(CipherBytes({bytes, sealed.size()}, static_cast<int>(text.size()), key1, key2, CipherMode::Seal));
-    if (!sealed.empty() && sealed.back() == '\0') {
-        sealed.back() = static_cast<char>(Blank);
-        sealed.push_back(static_cast<char>(EscapedZero));
+std::size_t SealedTextLength(std::string_view text, const Key& key1, const Key& key2) {
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    const std::uint8_t k = EffectiveKeyByte(key1, key2);
+    const bool lastSealsToZero = !text.empty() && (bytes.back() ^ k) == 0;
+    return text.size() + EscapeCount(bytes, k) + (lastSealsToZero ? 1 : 0);
+}
+
+// One forward pass from the text into `out`: the text is not touched, so no in-place tricks.
+std::size_t SealTextInto(std::string_view text, const Key& key1, const Key& key2, std::span<std::uint8_t> out) {
+    if (out.size() < 2 * text.size() + 2) RequireRoom(out, SealedTextLength(text, key1, key2));
+    const std::uint8_t k = EffectiveKeyByte(key1, key2);
+    std::size_t w = 0;
+    for (const char c : text) {
+        const std::uint8_t e = static_cast<std::uint8_t>(c) ^ k;
+        if (e == Blank || e == 0) {
+            out[w++] = Blank;
+            out[w++] = (e == 0) ? EscapedZero : EscapedBlank;
+        } else {
+            out[w++] = e;
+        }
     }
+    out[w] = 0;
+    return w;
+}
+
+std::string SealText(std::string_view text, const Key& key1, const Key& key2) {
+    std::string sealed(SealedTextLength(text, key1, key2) + 1, '\0');
+    sealed.resize(SealTextInto(text, key1, key2, {reinterpret_cast<std::uint8_t*>(sealed.data()), sealed.size()}));
     return sealed;
 }
 

@@ -34,6 +34,10 @@ std::size_t CipherBytes(std::span<std::uint8_t> buffer, int length, const Key& k
 // Seals a text for a zero-terminated message. Unlike a bare Seal, a last byte that seals to zero
 // is escaped as well, so the terminator cannot swallow it; Open reads both forms alike.
 std::string SealText(std::string_view text, const Key& key1, const Key& key2);
+// SealText into `out`, which needs SealedTextLength() + 1 bytes (std::length_error otherwise);
+// returns the sealed length. Nothing is allocated, so a relay can seal once per recipient.
+std::size_t SealTextInto(std::string_view text, const Key& key1, const Key& key2, std::span<std::uint8_t> out);
+std::size_t SealedTextLength(std::string_view text, const Key& key1, const Key& key2);
 
 // The Plain transform over a whole file image; writes a zero byte at `length`.
 void FileBlockCipher(std::span<std::uint8_t> buffer, int length, const Key& key1, const Key& key2);

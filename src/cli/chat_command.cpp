@@ -31,6 +31,7 @@ constexpr int TickMs = 200;
 
 struct Options {
     bool server = false;
+    bool verbose = false;
     Answers answers = Answers::Ask;
     bool daemon = false;
     bool portMapping = true;
@@ -66,6 +67,7 @@ Options Parse(const std::vector<std::string>& args) {
         else if (options.server && a == "--daemon") options.daemon = true;
         else if (options.server && a == "--no-port-mapping") options.portMapping = false;
         else if (options.server && a == "--router") options.routerUrl = value(i);
+        else if (options.server && a == "--verbose") options.verbose = true;
         else if (!options.server && a == "--server") options.serverName = value(i);
         else if (!options.server && a == "--guest") {
             options.guest = true;
@@ -170,6 +172,7 @@ private:
         }
         addresses_ = DiscoverLocalAddresses(state_);
         PrintSentence();
+        if (options_.verbose) ui_.Print("[orvel-cli] " + server_->SendDescription());
         network_.Run([this] { BuildUserListMessage(state_); });  // the participant list starts with the server user
         return 0;
     }

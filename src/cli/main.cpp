@@ -20,6 +20,7 @@ constexpr const char* Usage =
     "         [--daemon]                 without input, until SIGTERM (needs --accept or --decline)\n"
     "         [--no-port-mapping]        do not ask the router to forward the port\n"
     "         [--router URL]             ask the router at this UPnP description URL\n"
+    "         [--verbose]                also name how it sends (io_uring or plain sends)\n"
     "  client ADDRESS --server NAME      chat with the friend NAME's server\n"
     "  client ADDRESS --guest NAME --passphrase TEXT\n";
 

@@ -4,6 +4,8 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <cerrno>
+
 #include <asio/post.hpp>
 
 namespace orvel {
@@ -153,17 +155,27 @@ void Connection::Deliver() {
     }
 }
 
-void Connection::Send(std::string message, int tag) {
+void Connection::Send(std::string_view message, int tag) {
     if (!socket_.is_open() || writeFailedOnce_) return;
-    if (queue_.empty()) {
-        lastProgress_ = std::chrono::steady_clock::now();
-        // Most messages leave at once; only what the kernel cannot take waits in the queue.
-        std::size_t written = 0;
-        if (!WriteNow(message, tag, written) || written == message.size()) return;
-        message.erase(0, written);
-    }
-    queuedBytes_ += message.size();
-    queue_.push_back({std::move(message), tag});
+    if (!queue_.empty()) return Enqueue(message, tag);
+    std::error_code error;
+    const std::size_t written = socket_.write_some(asio::buffer(message.data(), message.size()), error);
+    Written(message, tag, error ? -std::int64_t{error.value()} : static_cast<std::int64_t>(written));
+}
+
+// Most messages leave at once; only what the kernel cannot take waits in the queue.
+void Connection::Written(std::string_view message, int tag, std::int64_t result) {
+    if (result == -EAGAIN) result = 0;
+    else if (result < 0) return void(FailWrite(tag));
+    const auto written = static_cast<std::size_t>(result);
+    if (written == message.size()) return;
+    lastProgress_ = std::chrono::steady_clock::now();
+    Enqueue(message.substr(written), tag);
+}
+
+void Connection::Enqueue(std::string_view bytes, int tag) {
+    queuedBytes_ += bytes.size();
+    queue_.push_back({std::string(bytes), tag});
     if (!writing_) AwaitWritable();
 }
 

@@ -43,7 +43,13 @@ public:
 
     // Writes one whole message now, or queues what the kernel cannot take yet. A failed write
     // drops the queue and reports the failed message's tag once; later messages are dropped.
-    void Send(std::string message, int tag = 0);
+    void Send(std::string_view message, int tag = 0);
+    // True when a message may be written at once, by the owner's own send (nothing waits before it).
+    bool WritesDirectly() const { return socket_.is_open() && !writeFailedOnce_ && queue_.empty(); }
+    int NativeHandle() { return socket_.native_handle(); }
+    // The outcome of such a send of `message`: bytes written or -errno. What the kernel did not
+    // take is queued as Send() would have queued it.
+    void Written(std::string_view message, int tag, std::int64_t result);
     void OnWriteFailure(std::function<void(int tag)> failed) { writeFailed_ = std::move(failed); }
     std::size_t QueuedBytes() const { return queuedBytes_; }
     std::size_t QueuedMessages() const { return queue_.size(); }
@@ -76,6 +82,7 @@ private:
     void Deliver();
     void Finish(ReadStatus status, std::string& message);
     void StopTimers();
+    void Enqueue(std::string_view bytes, int tag);
     // False (and the failure reported) when the connection is broken.
     bool WriteNow(std::string_view bytes, int tag, std::size_t& written);
     void AwaitWritable();

@@ -15,8 +15,10 @@ constexpr int PastLineTag = 8;  // reported as "100 - 8"
 
 }  // namespace
 
-Room::Room(OrvelState& state, asio::io_context& context, MemberLimits limits)
-    : state_(state), context_(context), limits_(limits), sweep_(context) {}
+Room::Room(OrvelState& state, asio::io_context& context, MemberLimits limits, SendMethod sendMethod)
+    : state_(state), context_(context), limits_(limits), sweep_(context), batch_(MakeSendBatch(sendMethod)) {
+    batched_.reserve(ClientSlots);
+}
 
 void Room::Start() { SweepStalled(); }
 
@@ -122,27 +124,44 @@ void Room::OnMessage(const MemberPtr& member, ReadStatus status, std::string& me
     state_.ui.SetActivityLamp(false);
 }
 
-bool Room::Deliver(Member& member, std::string message, int tag) {
-    Connection& c = *member.connection;
-    if (c.QueuedBytes() + member.heldBytes + message.size() > limits_.queueBytes ||
-        c.QueuedMessages() + member.held.size() >= limits_.queueMessages)
-        return false;
-    if (!member.resending) {
-        c.Send(std::move(message), tag);
-        return true;
-    }
-    member.heldBytes += message.size();
-    member.held.emplace_back(std::move(message), tag);
-    return true;
+bool Room::Fits(const Member& member, std::string_view message) const {
+    const Connection& c = *member.connection;
+    return c.QueuedBytes() + member.heldBytes + message.size() <= limits_.queueBytes &&
+           c.QueuedMessages() + member.held.size() < limits_.queueMessages;
 }
 
+void Room::Deliver(Member& member, std::string_view message, int tag) {
+    Connection& c = *member.connection;
+    if (member.resending) {
+        member.heldBytes += message.size();
+        member.held.emplace_back(message, tag);
+    } else if (c.WritesDirectly()) {
+        batch_->Add(c.NativeHandle(), message);
+        batched_.emplace_back(&member, message);
+    } else {
+        c.Send(message, tag);
+    }
+}
+
+void Room::SubmitBatch(int tag) {
+    const std::span<const std::int64_t> results = batch_->Submit();
+    for (std::size_t i = 0; i < batched_.size(); ++i) batched_[i].first->connection->Written(batched_[i].second, tag, results[i]);
+    batched_.clear();
+}
+
+// Each member's message is sealed into its own space and all of them go to the kernel together,
+// still one send operation per member.
 void Room::Broadcast(std::string_view text, Mode mode, bool appendToChat) {
     std::vector<MemberPtr> overflowing;
-    for (const auto& [entry, m] : InBookOrder()) {
+    const std::vector<std::pair<int, MemberPtr>> members = InBookOrder();
+    for (const auto& [entry, m] : members) {
         Connection& c = *m->connection;
-        std::string message = mode == Chat ? MakeChatMessage(text, c.Keys(), c.SendingShuffler()) : std::string(text);
-        if (!Deliver(*m, std::move(message), mode)) overflowing.push_back(m);
+        const std::string_view message =
+            mode == Chat ? std::string_view(m->sealed.data(), WriteChatMessage(text, c.Keys(), c.SendingShuffler(), m->sealed)) : text;
+        if (Fits(*m, message)) Deliver(*m, message, mode);
+        else overflowing.push_back(m);
     }
+    SubmitBatch(mode);
     if (appendToChat) AppendSystemLine(state_, text);
     for (const MemberPtr& m : overflowing) RemoveUnreachable(m, mode);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "net/connection.h"
+#include "net/send_batch.h"
 #include "net/state.h"
 
 namespace orvel {
@@ -29,8 +30,10 @@ public:
     // How a message is made for each member: sealed with its keys (chat) or as it is (a list).
     enum Mode { Chat = 1, Unchanged = 10 };
 
-    Room(OrvelState& state, asio::io_context& context, MemberLimits limits);
+    Room(OrvelState& state, asio::io_context& context, MemberLimits limits, SendMethod sendMethod);
     void Start();
+    // How the sends of a broadcast reach the kernel, and why, in one line.
+    const std::string& SendDescription() const { return batch_->Description(); }
 
     // Places held by admissions that have passed their login, so that two callers that come in
     // side by side never overfill the room.
@@ -58,6 +61,7 @@ private:
         // The past lines a newcomer is sent first, one every 70 ms; live messages wait meanwhile.
         std::deque<std::string> pastLines;
         std::deque<std::pair<std::string, int>> held;
+        MessageSpace sealed;  // this member's copy of the chat message being broadcast
         std::size_t heldBytes = 0;
         bool resending = false;
         asio::steady_timer pause;
@@ -69,8 +73,11 @@ private:
     bool IsMember(const MemberPtr& member) const;
     void ReadFrom(const MemberPtr& member);
     void OnMessage(const MemberPtr& member, ReadStatus status, std::string& message);
-    // False when the member's queue passes its bound.
-    bool Deliver(Member& member, std::string message, int tag);
+    // False when the member's queue would pass its bound.
+    bool Fits(const Member& member, std::string_view message) const;
+    // Sends now (through the batch when nothing waits before it) or holds it behind past lines.
+    void Deliver(Member& member, std::string_view message, int tag);
+    void SubmitBatch(int tag);
     void ResendNext(const MemberPtr& member);
     void AnnounceArrival(const Member& member);
     void AnnounceLeave(const Member& member);
@@ -93,6 +100,8 @@ private:
     int reserved_ = 0;
     asio::steady_timer sweep_;
     bool closed_ = false;
+    std::unique_ptr<SendBatch> batch_;
+    std::vector<std::pair<Member*, std::string_view>> batched_;  // in the order added to batch_
 };
 
 }  // namespace orvel

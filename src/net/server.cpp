@@ -16,10 +16,10 @@ constexpr Millis AcceptRetry(100);
 // The listener, the callers being admitted and the room, all on the network thread.
 class ServerCore : public std::enable_shared_from_this<ServerCore> {
 public:
-    ServerCore(OrvelState& state, NetworkThread& network, AdmissionTimes times, MemberLimits limits,
+    ServerCore(OrvelState& state, NetworkThread& network, AdmissionTimes times, MemberLimits limits, SendMethod sendMethod,
                std::function<void(const PortMappingReport&)> onPortMapping)
         : state_(state), network_(network), times_(times), acceptor_(network.Context()), retry_(network.Context()),
-          room_(std::make_shared<Room>(state, network.Context(), limits)), onPortMapping_(std::move(onPortMapping)) {}
+          room_(std::make_shared<Room>(state, network.Context(), limits, sendMethod)), onPortMapping_(std::move(onPortMapping)) {}
 
     // `opened` tells a socket that could not be made from a port that could not be bound.
     std::error_code Listen(std::uint16_t port, bool& opened) {
@@ -125,7 +125,8 @@ bool Server::Start() {
         for (AddressBookEntry& entry : state_.addressBook.book.Entries()) entry.online = 0;
     }
     state_.PublishSettings();
-    auto core = std::make_shared<ServerCore>(state_, network_, admissionTimes, memberLimits, onPortMapping);
+    auto core = std::make_shared<ServerCore>(state_, network_, admissionTimes, memberLimits, sendMethod, onPortMapping);
+    sendDescription_ = core->TheRoom().SendDescription();
     bool opened = false;
     startError_ = core->Listen(state_.port, opened);
     // Without a port the room still takes the server user's own lines.

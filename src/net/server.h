@@ -54,6 +54,10 @@ public:
     // this call, on the network thread, unless the server has stopped by then.
     PortMappingRequest portMapping;
     std::function<void(const PortMappingReport&)> onPortMapping;
+    SendMethod sendMethod = SendMethod::Batched;
+
+    // After Start(): the send method in use, and why, as one line.
+    const std::string& SendDescription() const { return sendDescription_; }
 
 private:
     void StartPortMapping(const std::shared_ptr<ServerCore>& core);
@@ -64,6 +68,7 @@ private:
     std::unique_ptr<PortMapping> mapping_;
     std::uint16_t port_ = 0;
     std::error_code startError_;
+    std::string sendDescription_;
 };
 
 }  // namespace orvel

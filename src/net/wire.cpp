@@ -30,22 +30,27 @@ std::size_t Cp932Prefix(std::string_view text, std::size_t limit) {
 
 std::string ControlMessage(char letter) { return std::string{letter, '\0', '\0'}; }
 
-std::string MakeChatMessage(std::string_view line, const SessionKeys& keys, Shuffler& shuffler) {
+std::size_t WriteChatMessage(std::string_view line, const SessionKeys& keys, Shuffler& shuffler, MessageSpace& out) {
     line = UpToZero(line);
-    std::string sealed = SealText(line, keys.clientKey, keys.serverKey);
-    // Escapes can grow a long line past the limit; drop whole characters from its end until it fits.
-    while (sealed.size() + 2 > MessageLimit) {
-        const std::size_t excess = sealed.size() + 2 - MessageLimit;  // each plain byte seals to 1 or 2
-        line = line.substr(0, Cp932Prefix(line, line.size() - (excess + 1) / 2));
-        sealed = SealText(line, keys.clientKey, keys.serverKey);
+    // Escapes can grow a long line past the limit; drop whole characters from its end until it
+    // fits. A line of up to half the limit fits whatever it seals to.
+    if (2 * line.size() + 2 > MessageLimit) {
+        for (std::size_t sealed; (sealed = SealedTextLength(line, keys.clientKey, keys.serverKey)) + 2 > MessageLimit;) {
+            const std::size_t excess = sealed + 2 - MessageLimit;  // each plain byte seals to 1 or 2
+            line = line.substr(0, Cp932Prefix(line, line.size() - (excess + 1) / 2));
+        }
     }
-    shuffler.Apply(AsBytes(sealed), ShuffleDirection::Forward);
-    std::string message;
-    message.reserve(sealed.size() + 2);
-    message += kind::Chat;
-    message += sealed;
-    message += '\0';
-    return message;
+    const std::span<std::uint8_t> body(reinterpret_cast<std::uint8_t*>(out.data()) + 1, out.size() - 1);
+    out[0] = kind::Chat;
+    const std::size_t sealed = SealTextInto(line, keys.clientKey, keys.serverKey, body);
+    shuffler.Apply(body.first(sealed), ShuffleDirection::Forward);
+    out[sealed + 1] = '\0';
+    return sealed + 2;
+}
+
+std::string MakeChatMessage(std::string_view line, const SessionKeys& keys, Shuffler& shuffler) {
+    MessageSpace space;
+    return std::string(space.data(), WriteChatMessage(line, keys, shuffler, space));
 }
 
 std::optional<std::string> ReadChatMessage(std::string_view message, const SessionKeys& keys, Shuffler& shuffler) {

@@ -9,6 +9,7 @@
 
 #include "cipher/key.h"
 #include "cipher/shuffle.h"
+#include "net/message_reader.h"
 
 namespace orvel {
 
@@ -40,6 +41,9 @@ struct SessionKeys {
 // "d", the sealed line shuffled with the server key, and a zero. A message must fit 256 bytes
 // with its zero; a line whose sealed form would not is shortened at a character boundary.
 std::string MakeChatMessage(std::string_view line, const SessionKeys& keys, Shuffler& shuffler);
+// The same message written into `out`, without allocating; returns its length with the zero.
+using MessageSpace = std::array<char, MessageLimit>;
+std::size_t WriteChatMessage(std::string_view line, const SessionKeys& keys, Shuffler& shuffler, MessageSpace& out);
 
 // The line inside a chat message (`message` up to its zero); nullopt unless it starts with 'd'.
 std::optional<std::string> ReadChatMessage(std::string_view message, const SessionKeys& keys, Shuffler& shuffler);

@@ -162,6 +162,13 @@ TEST_F(TerminalChat, ASecondWriterIsRefusedWhileTheServerRuns) {
     EXPECT_EQ(after->Output(), "0\tたろう\n1\tじろう\n") << "the friend added after the server stays";
 }
 
+TEST_F(TerminalChat, AVerboseServerNamesItsSendMethod) {
+    auto server = Command(serverDir.path(), {"--port", port, "server", "--accept", "--verbose"});
+    ASSERT_TRUE(server->WaitFor("send method: ")) << server->Output();
+    server->Type("/quit");
+    EXPECT_EQ(server->Wait(), 0) << server->Output();
+}
+
 TEST_F(TerminalChat, AFailedLoginEndsWithStatusThree) {
     auto server = Server({"--decline"});
     ASSERT_TRUE(server->WaitFor("のＩＰアドレスは"));
