@@ -9,6 +9,9 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-noto-cjk xvfb xauth
   openbox x11-utils dbus-daemon
+  # A real router for the port mapping test, in network namespaces of its own. The nftables
+  # build of miniupnpd alone: its "miniupnpd" package would bring a service and its questions.
+  iproute2 nftables miniupnpd-nftables
 )
 
 missing=()

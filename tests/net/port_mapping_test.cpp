@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "fake_natpmp_router.h"
 #include "fake_upnp_router.h"
 #include "net/local_addresses.h"
@@ -9,6 +7,7 @@
 #include "net/port_mapping_texts.h"
 #include "net/texts.h"
 #include "store/cp932.h"
+#include "port_mapping_helpers.h"
 #include "room.h"
 
 namespace orvel {
@@ -17,49 +16,18 @@ namespace {
 using test::Eventually;
 using test::FakeNatPmpRouter;
 using test::FakeUpnpRouter;
+using test::QuickTimes;
+using test::ReportCatcher;
 using Kind = test::MappingRequest::Kind;
 using Outcome = PortMappingReport::Outcome;
 
 constexpr std::uint16_t Port = 8119;
 
-// Renewals come quickly, and a test never waits on a search of the real network.
-PortMappingTimes QuickTimes() {
-    PortMappingTimes times;
-    times.lease = std::chrono::seconds(60);
-    times.renewEvery = std::chrono::milliseconds(20);
-    times.search = std::chrono::milliseconds(500);
-    return times;
-}
 
 // A UPnP description URL at `host` where nothing answers, so that only NAT-PMP can.
 std::string NoUpnpAt(const std::string& host) {
     return "http://" + host + ":" + std::to_string(test::UnusedPort()) + "/rootDesc.xml";
 }
-
-// The one report of a mapping, as the owner receives it.
-class ReportCatcher {
-public:
-    PortMapping::Reporter Reporter() {
-        return [this](const PortMappingReport& report) {
-            std::lock_guard lock(mutex_);
-            report_ = report;
-            ++reports_;
-        };
-    }
-    std::optional<PortMappingReport> Report() {
-        std::lock_guard lock(mutex_);
-        return report_;
-    }
-    int Reports() {
-        std::lock_guard lock(mutex_);
-        return reports_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::optional<PortMappingReport> report_;
-    int reports_ = 0;
-};
 
 // Each protocol's stand-in router, and what it should report.
 struct RouterCase {
