@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <variant>
 
+#include "app/chat_font_record.h"
 #include "store/cp932.h"
-#include "store/little_endian.h"
 
 namespace orvel::cli {
 namespace {
@@ -56,18 +56,10 @@ std::optional<std::uint32_t> ParseNumber(std::string_view text) {
     return value;
 }
 
-// The font record: face name at 26 (32 bytes), effects at 8, height in twips at 12, colour at 20.
-constexpr std::size_t FontEffects = 8, FontHeight = 12, FontColour = 20, FontCharset = 24, FontFace = 26;
-constexpr std::size_t FontFaceWidth = 32;
-// Bold, italic, underline, strike-out, face, size, colour and character set.
-constexpr std::uint32_t FontMask = 0x1 | 0x2 | 0x4 | 0x8 | 0x20000000 | 0x80000000 | 0x40000000 | 0x08000000;
-constexpr std::uint8_t ShiftJisCharset = 128;
-
 std::string FontText(std::string_view record) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.data());
-    const std::string face(TextUpTo(record.substr(FontFace, FontFaceWidth), FontFaceWidth - 1));
-    return Cp932ToUtf8(face) + "," + std::to_string(static_cast<std::int32_t>(GetU32(bytes, FontHeight))) + "," +
-           std::to_string(GetU32(bytes, FontEffects)) + "," + ColourText(GetU32(bytes, FontColour));
+    const app::ChatFontRecord font = app::DecodeChatFont(record);
+    return Cp932ToUtf8(font.face) + "," + std::to_string(font.twips) + "," + std::to_string(font.effects) + "," +
+           ColourText(font.colour);
 }
 
 std::string ValueText(const SettingsRecord& record, const AnyField& f) {
@@ -149,16 +141,9 @@ std::optional<std::string> AssignFont(SettingsRecord& record, const BlobField& f
     const auto height = ParseNumber(parts[1]);
     const auto effects = ParseNumber(parts[2]);
     const auto colour = ParseColour(parts[3]);
-    if (!height || !effects || !colour || face.size() >= FontFaceWidth) return std::string(usage);
-    std::string font(f.width, '\0');
-    auto* bytes = reinterpret_cast<std::uint8_t*>(font.data());
-    PutU32(bytes, 0, static_cast<std::uint32_t>(f.width));
-    PutU32(bytes, 4, FontMask);
-    PutU32(bytes, FontEffects, *effects);
-    PutU32(bytes, FontHeight, *height);
-    PutU32(bytes, FontColour, *colour);
-    bytes[FontCharset] = ShiftJisCharset;
-    font.replace(FontFace, face.size(), face);
+    if (!height || !effects || !colour || face.size() >= app::ChatFontFaceBytes) return std::string(usage);
+    const std::string font = app::EncodeChatFont(
+        {.face = face, .twips = static_cast<std::int32_t>(*height), .effects = *effects, .colour = *colour});
     record.Set(f, font);
     return std::nullopt;
 }

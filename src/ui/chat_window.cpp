@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "app/chat_font_record.h"
 #include "ui/chat_font.h"
 #include "ui/colour_ref.h"
 #include "ui/cp932_line_edit.h"
@@ -70,7 +71,7 @@ void ChatWindow::buildMenu() {
 void ChatWindow::applyRememberedLook() {
     const SettingsRecord& record = state_.settings.record;
     const bool remember = record.Get(field::rememberFontColour) != 0;
-    const ChatFont chatFont = FontFromRecord(remember ? std::string(record.Get(field::chatFont)) : DefaultChatFontRecord());
+    const ChatFont chatFont = FontFromRecord(remember ? std::string(record.Get(field::chatFont)) : app::DefaultChatFontRecord());
     applyChatFont(chatFont.font, chatFont.colour);
     if (remember) setOutputBackground(ColourFromRef(record.Get(field::chatBackground)));
 }
@@ -132,7 +133,7 @@ void ChatWindow::refresh() {
         std::lock_guard lock(state_.sessionMutex);
         connected = state_.connectedCount;
     }
-    const ButtonStates states = SessionButtons(state_.serverMode, connected);
+    const app::ButtonStates states = app::SessionButtons(state_.serverMode, connected);
     connected_ = connected > 0;
     sendButton_->setEnabled(states.send);
     emit buttonsChanged(states);

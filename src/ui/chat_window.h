@@ -8,7 +8,7 @@
 #include "net/state.h"
 #include "ui/chat_font.h"
 #include "ui/message_box.h"
-#include "ui/session_rules.h"
+#include "app/session_rules.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -35,7 +35,7 @@ public:
     QPlainTextEdit* outputArea() const { return output_; }
 
 signals:
-    void buttonsChanged(const ButtonStates& states);
+    void buttonsChanged(const app::ButtonStates& states);
     // The lines a refresh added, as shown.
     void linesShown(const QStringList& lines);
     void exitRequested();

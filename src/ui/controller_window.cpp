@@ -126,7 +126,7 @@ void ControllerWindow::setHeartbeat(bool bright) { heartbeat_->setBright(bright)
 
 void ControllerWindow::setActivity(bool bright) { activity_->setBright(bright); }
 
-void ControllerWindow::setButtons(const ButtonStates& states) {
+void ControllerWindow::setButtons(const app::ButtonStates& states) {
     connect_->setEnabled(states.connect);
     disconnect_->setEnabled(states.disconnect);
     removeOne_->setEnabled(states.removeOne);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "net/state.h"
-#include "ui/session_rules.h"
+#include "app/session_rules.h"
 
 class QListWidget;
 class QPushButton;
@@ -25,7 +25,7 @@ public:
 
     // Refills the participant list (its first 12 rows) and the phrase list from memory.
     void refreshLists();
-    void setButtons(const ButtonStates& states);
+    void setButtons(const app::ButtonStates& states);
     void setHeartbeat(bool bright);
     void setActivity(bool bright);
     // The handle-name box, as the chat name of the next line.

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     orvel::ui::InstallJapaneseTranslations(application);
     orvel::ui::KeepWindowsOnScreen(application);
     // Only the first character of the first argument means anything: S, or C and an address.
-    const orvel::ui::CommandLine commandLine = orvel::ui::ParseCommandLine(argc > 1 ? argv[1] : "");
+    const orvel::app::CommandLine commandLine = orvel::app::ParseCommandLine(argc > 1 ? argv[1] : "");
     orvel::ui::OrvelApp orvel(std::filesystem::current_path(), commandLine);
     if (!orvel.Start()) return 0;
     return QApplication::exec();

@@ -35,7 +35,7 @@
 #include "ui/settings_dialog.h"
 #include "ui/startup_password_dialog.h"
 #include "ui/surprise_mode.h"
-#include "ui/time_announcement.h"
+#include "app/time_announcement.h"
 #include "ui/version_dialog.h"
 
 namespace orvel::ui {
@@ -47,7 +47,7 @@ constexpr std::size_t InputMaxBytes = 200;
 
 }  // namespace
 
-OrvelApp::OrvelApp(std::filesystem::path dataDir, CommandLine commandLine, MessageBoxFunction showBox)
+OrvelApp::OrvelApp(std::filesystem::path dataDir, app::CommandLine commandLine, MessageBoxFunction showBox)
     : showBox_(std::move(showBox)), ui_(showBox_), state_(ui_, std::move(dataDir)) {
     state_.icqMode = commandLine.icqMode;
     state_.connectToAddress = commandLine.connectTo;
@@ -272,7 +272,7 @@ void OrvelApp::StartTimers() {
 
 void OrvelApp::AnnounceTime() {
     controller_->setActivity(true);
-    server_->SendLine(TimeAnnouncementText(LocalTimeNow()));
+    server_->SendLine(app::TimeAnnouncementText(LocalTimeNow()));
 }
 
 // Six steps of 200 ms: the heartbeat is lit for three and dark for three, and a lit activity
@@ -327,7 +327,7 @@ void OrvelApp::RemoveSelectedParticipant() {
     int entry = -1;
     {
         std::lock_guard lock(state_.sessionMutex);
-        entry = DisconnectRequestEntry(state_.addressBook.book, *row, state_.settings.record.Get(field::handleName));
+        entry = app::DisconnectRequestEntry(state_.addressBook.book, *row, state_.settings.record.Get(field::handleName));
     }
     if (entry >= 0) server_->DisconnectClient(entry);
 }
@@ -343,7 +343,7 @@ void OrvelApp::ShowHostInformation() {
             Text("%s のＩＰアドレスは　%sです。", {state_.settings.record.Get(field::handleName), addresses_.text})));
     // The lines the buffer holds now: its oldest make room when it is full.
     const std::uint32_t held = state_.messages.Count() - state_.messages.First();
-    const std::string text = HostInformation(state_.serverMode, addresses_.text, connected, held);
+    const std::string text = app::HostInformation(state_.serverMode, addresses_.text, connected, held);
     showBox_(controller_.get(), {FromCp932(text), QStringLiteral("ホスト情報"), QMessageBox::Information, QMessageBox::Ok, {}});
 }
 
@@ -400,10 +400,10 @@ void OrvelApp::OpenDictionary() {
 
 void OrvelApp::InsertPhrase(const std::string& phrase) {
     Cp932LineEdit* input = chat_->inputLine();
-    input->setCp932(AppendWithinLimit(input->cp932(), phrase, InputMaxBytes));
+    input->setCp932(app::AppendWithinLimit(input->cp932(), phrase, InputMaxBytes));
 }
 
-void OrvelApp::ShowClock() { chat_->setWindowTitle(FromCp932(ClockCaption(LocalTimeNow()))); }
+void OrvelApp::ShowClock() { chat_->setWindowTitle(FromCp932(app::ClockCaption(LocalTimeNow()))); }
 
 void OrvelApp::Exit() {
     if (exited_) return;

@@ -13,7 +13,7 @@
 #include "ui/desktop_notifier.h"
 #include "ui/message_box.h"
 #include "ui/qt_user_interface.h"
-#include "ui/session_rules.h"
+#include "app/session_rules.h"
 
 namespace orvel::ui {
 
@@ -28,7 +28,7 @@ class ChatNotifications;
 class OrvelApp : public QObject {
     Q_OBJECT
 public:
-    OrvelApp(std::filesystem::path dataDir, CommandLine commandLine, MessageBoxFunction showBox = ExecMessageBox);
+    OrvelApp(std::filesystem::path dataDir, app::CommandLine commandLine, MessageBoxFunction showBox = ExecMessageBox);
     ~OrvelApp() override;
 
     // The directory's lock, settings (with the first-run setup), startup password, stored data,

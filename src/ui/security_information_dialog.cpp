@@ -7,7 +7,7 @@
 
 #include "ui/named.h"
 #include "ui/qt_text.h"
-#include "ui/security_sample.h"
+#include "app/security_sample.h"
 
 namespace orvel::ui {
 namespace {
@@ -42,8 +42,8 @@ SecurityInformationDialog::SecurityInformationDialog(const MessageBuffer& messag
     const std::uint32_t count = messages.Count();
     if (count == 0) return;
     const std::string newest = messages.Line(count - 1);
-    excerpt->setText(FromCp932(SecurityExcerpt(newest)));
-    sample->setText(FromCp932(SecuritySample(newest, ownKey)));
+    excerpt->setText(FromCp932(app::SecurityExcerpt(newest)));
+    sample->setText(FromCp932(app::SecuritySample(newest, ownKey)));
 }
 
 }  // namespace orvel::ui

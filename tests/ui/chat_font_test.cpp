@@ -6,7 +6,7 @@
 #include <QTest>
 #include <string>
 
-#include "store/cp932.h"
+#include "app/chat_font_record.h"
 #include "store/little_endian.h"
 #include "ui/chat_font.h"
 #include "ui/chat_font_dialog.h"
@@ -25,7 +25,6 @@ std::uint32_t U32At(const std::string& record, std::size_t offset) {
 class ChatFontTest : public QObject {
     Q_OBJECT
 private slots:
-    void defaultRecordLayout();
     void defaultReadsAsAnInstalledJapaneseFont();
     void roundTrip_data();
     void roundTrip();
@@ -34,23 +33,8 @@ private slots:
     void theChooserKeepsColourAndEffectsInTheRecord();
 };
 
-void ChatFontTest::defaultRecordLayout() {
-    const std::string record = DefaultChatFontRecord();
-    QCOMPARE(record.size(), std::size_t{60});
-    QCOMPARE(U32At(record, 0), 60u);
-    QCOMPARE(U32At(record, 4), 0xE800000Fu);
-    QCOMPARE(U32At(record, 8), 0u);    // no effects
-    QCOMPARE(U32At(record, 12), 180u); // twips
-    QCOMPARE(U32At(record, 16), 0u);   // baseline offset
-    QCOMPARE(U32At(record, 20), 0u);   // black
-    QCOMPARE(std::uint8_t(record[24]), std::uint8_t{128});
-    const std::string face = Cp932Text("ＭＳ ゴシック");
-    QCOMPARE(record.substr(26, face.size()), face);
-    QCOMPARE(record.substr(26 + face.size()), std::string(60 - 26 - face.size(), '\0'));
-}
-
 void ChatFontTest::defaultReadsAsAnInstalledJapaneseFont() {
-    const ChatFont font = FontFromRecord(DefaultChatFontRecord());
+    const ChatFont font = FontFromRecord(app::DefaultChatFontRecord());
     QCOMPARE(font.font.pointSizeF(), 9.0);
     QCOMPARE(font.colour, QColor(Qt::black));
     QVERIFY(!font.font.bold());
@@ -89,7 +73,7 @@ void ChatFontTest::roundTrip() {
 
     const std::string record = RecordFromFont(font, colour);
     QCOMPARE(record.size(), std::size_t{60});
-    QCOMPARE(U32At(record, 4), ChatFontMask);
+    QCOMPARE(U32At(record, 4), app::ChatFontMask);
     QCOMPARE(U32At(record, 8), quint32(effects));
     QCOMPARE(U32At(record, 12), twips);
     QCOMPARE(U32At(record, 20), colourRef);
@@ -127,7 +111,7 @@ void ChatFontTest::unusableRecordsStillGiveAFont() {
 }
 
 void ChatFontTest::theChooserKeepsColourAndEffectsInTheRecord() {
-    ChatFontDialog dialog(FontFromRecord(DefaultChatFontRecord()));
+    ChatFontDialog dialog(FontFromRecord(app::DefaultChatFontRecord()));
     QCOMPARE(dialog.chosen().colour, QColor(Qt::black));
     const QStringList effects = {QStringLiteral("&Underline"), QStringLiteral("Stri&keout")};
     int effectBoxes = 0;

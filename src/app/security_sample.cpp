@@ -1,4 +1,4 @@
-#include "ui/security_sample.h"
+#include "app/security_sample.h"
 
 #include <algorithm>
 #include <span>
@@ -7,7 +7,7 @@
 #include "cipher/shuffle.h"
 #include "store/cp932.h"
 
-namespace orvel::ui {
+namespace orvel::app {
 
 std::string_view SecurityExcerpt(std::string_view line) { return TextUpTo(line, SecurityExcerptBytes); }
 
@@ -24,4 +24,4 @@ std::string SecuritySample(std::string_view newestLine, const Key& ownKey) {
                                 SecurityExcerptBytes));
 }
 
-}  // namespace orvel::ui
+}  // namespace orvel::app

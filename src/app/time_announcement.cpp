@@ -1,10 +1,10 @@
-#include "ui/time_announcement.h"
+#include "app/time_announcement.h"
 
 #include <cstdio>
 
 #include "store/cp932.h"
 
-namespace orvel::ui {
+namespace orvel::app {
 namespace {
 
 std::string TwoDigits(int value) {
@@ -23,4 +23,4 @@ std::string TimeAnnouncementText(const std::tm& time) {
                      " 分　です");
 }
 
-}  // namespace orvel::ui
+}  // namespace orvel::app

@@ -9,7 +9,7 @@
 
 // The rules of the two main windows that need no screen: which buttons a session allows, the
 // host information, the clock caption, whom a disconnect request means, the command line.
-namespace orvel::ui {
+namespace orvel::app {
 
 struct ButtonStates {
     bool send;        // the chat window's "入力"
@@ -41,4 +41,4 @@ CommandLine ParseCommandLine(std::string_view firstArgument);
 // The phrase appended to the input line, cut at a character so the line keeps its byte limit.
 std::string AppendWithinLimit(std::string_view input, std::string_view phrase, std::size_t limit);
 
-}  // namespace orvel::ui
+}  // namespace orvel::app

@@ -1,11 +1,11 @@
-#include "ui/session_rules.h"
+#include "app/session_rules.h"
 
 #include <cstdio>
 
 #include "net/texts.h"
 #include "net/wire.h"
 
-namespace orvel::ui {
+namespace orvel::app {
 
 ButtonStates SessionButtons(bool serverMode, int connectedCount) {
     const bool connected = connectedCount > 0;
@@ -59,4 +59,4 @@ std::string AppendWithinLimit(std::string_view input, std::string_view phrase, s
     return result;
 }
 
-}  // namespace orvel::ui
+}  // namespace orvel::app

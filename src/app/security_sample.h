@@ -6,7 +6,7 @@
 
 #include "cipher/key.h"
 
-namespace orvel::ui {
+namespace orvel::app {
 
 // Fixed keys of the sample; they serve only this display. Each is the cp932 encoding of the
 // text beside it.
@@ -27,4 +27,4 @@ std::string_view SecurityExcerpt(std::string_view line);
 // the result up to its first zero byte. A picture of enciphering, not what the wire carries.
 std::string SecuritySample(std::string_view newestLine, const Key& ownKey);
 
-}  // namespace orvel::ui
+}  // namespace orvel::app
