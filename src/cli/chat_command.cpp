@@ -7,6 +7,8 @@
 #include <mutex>
 #include <optional>
 
+#include "app/session_commands.h"
+#include "app/typed_line.h"
 #include "cli/host_address.h"
 #include "cli/line_input.h"
 #include "cli/stop_signals.h"
@@ -25,7 +27,6 @@
 namespace orvel::cli {
 namespace {
 
-constexpr std::size_t InputMaxBytes = 200;
 constexpr std::size_t GuestFieldMaxBytes = 39;
 constexpr int TickMs = 200;
 
@@ -93,7 +94,7 @@ std::string Cp932Or(const std::string& utf8, const char* what) {
 class ChatSession {
 public:
     ChatSession(const std::filesystem::path& dir, std::uint16_t port, Options options, std::ostream& out)
-        : options_(std::move(options)), ui_(out, options_.answers), state_(ui_, dir) {
+        : options_(std::move(options)), ui_(out, options_.answers), state_(ui_, dir), session_(state_) {
         ui_.Attach(state_.messages);
         state_.port = port;
     }
@@ -122,7 +123,7 @@ private:
             ShowPortMapping();
             if (result == LineInput::Result::End || result == LineInput::Result::Stopped) break;
             if (result == LineInput::Result::NothingYet) {
-                if (client_ && !client_->Connected()) break;  // the server ended the session
+                if (session_.client() && !session_.client()->Connected()) break;  // the server ended the session
                 continue;
             }
             if (ui_.TakeAnswer(line)) continue;
@@ -156,24 +157,24 @@ private:
 
     int StartServer(std::ostream& err) {
         state_.serverMode = true;
-        server_ = std::make_unique<Server>(state_, network_);
-        server_->portMapping.enabled = options_.portMapping && LoadPreferences(state_.dataDir).Flag(preference::portMapping, true);
-        server_->portMapping.routerUrl = options_.routerUrl;
-        server_->onPortMapping = [this](const PortMappingReport& report) {
+        Server& server = session_.MakeServer();
+        server.portMapping.enabled = options_.portMapping && LoadPreferences(state_.dataDir).Flag(preference::portMapping, true);
+        server.portMapping.routerUrl = options_.routerUrl;
+        server.onPortMapping = [this](const PortMappingReport& report) {
             std::lock_guard lock(portMappingMutex_);
             portMapping_ = report;
         };
-        if (!server_->Start()) {
+        if (!server.Start()) {
             err << "orvel-cli: cannot listen on port " << state_.port << ": "
-                << (server_->StartError() == std::errc::address_in_use ? "another program may be using it"
-                                                                         : server_->StartError().message())
+                << (server.StartError() == std::errc::address_in_use ? "another program may be using it"
+                                                                       : server.StartError().message())
                 << '\n';
             return 1;
         }
         addresses_ = DiscoverLocalAddresses(state_);
         PrintSentence();
-        if (options_.verbose) ui_.Print("[orvel-cli] " + server_->SendDescription());
-        network_.Run([this] { BuildUserListMessage(state_); });  // the participant list starts with the server user
+        if (options_.verbose) ui_.Print("[orvel-cli] " + server.SendDescription());
+        session_.network().Run([this] { BuildUserListMessage(state_); });  // the participant list starts with the server user
         return 0;
     }
 
@@ -221,14 +222,15 @@ private:
             return 3;
         }
         state_.connectToAddress = *address;
-        client_ = std::make_unique<Client>(state_, network_);
+        session_.MakeClient();
         return Connect(*address, stopFd) ? 0 : 3;
     }
 
     // The attempt may wait minutes for the server user's answer; a stop signal ends it at once.
     bool Connect(const std::string& address, int stopFd) {
+        Client& client = *session_.client();
         auto outcome = std::make_shared<std::promise<bool>>();
-        client_->Connect(address, [outcome](bool connected) { outcome->set_value(connected); });
+        client.Connect(address, [outcome](bool connected) { outcome->set_value(connected); });
         std::future<bool> connected = outcome->get_future();
         bool cancelled = false;
         const auto waitingSaidAt = std::chrono::steady_clock::now() + std::chrono::seconds(1);
@@ -240,7 +242,7 @@ private:
             }
             if (cancelled || ::poll(&stop, 1, 0) <= 0) continue;
             cancelled = true;
-            client_->CancelConnect();
+            client.CancelConnect();
             ui_.Print("[orvel-cli] connection attempt cancelled");
         }
         return connected.get();
@@ -250,12 +252,16 @@ private:
         std::string why;
         const auto text = Utf8ToCp932(utf8, &why);
         if (!text) return ui_.Print("[orvel-cli] not sent: " + why);
-        if (text->size() > InputMaxBytes) return ui_.Print("[orvel-cli] not sent: a line holds at most 200 bytes (a full-width character takes 2)");
         // A guest signs with the name it came in with, whatever the directory's own handle.
         const std::string name = state_.guestLogin ? state_.guestName : std::string(state_.settings.record.Get(field::chatName));
-        const std::string line = name + " > " + *text;
-        if (server_) return server_->SendLine(line);
-        if (client_->SendLine(line) == -2) ui_.Print("[orvel-cli] not connected");
+        switch (session_.SendTyped(name, *text)) {
+            case app::SendOutcome::TooLong:
+                return ui_.Print("[orvel-cli] not sent: a line holds at most " + std::to_string(app::InputMaxBytes) +
+                                 " bytes (a full-width character takes 2)");
+            case app::SendOutcome::NotConnected: return ui_.Print("[orvel-cli] not connected");
+            case app::SendOutcome::Sent:
+            case app::SendOutcome::Empty: return;
+        }
     }
 
     void Command(const std::string& line) {
@@ -265,25 +271,19 @@ private:
                 if (!name.empty()) ui_.Print(Cp932ToUtf8(name));
         } else if (line == "/save") {
             Save();
-        } else if (server_ && line == "/endall") {
-            server_->DisconnectClient(-1);
-        } else if (server_ && line.starts_with("/kick ")) {
+        } else if (session_.server() && line == "/endall") {
+            session_.EndSession();
+        } else if (session_.server() && line.starts_with("/kick ")) {
             Kick(line.substr(6));
         } else {
-            ui_.Print("[orvel-cli] commands: /who, /save, /quit" + std::string(server_ ? ", /kick NAME, /endall" : ""));
+            ui_.Print("[orvel-cli] commands: /who, /save, /quit" + std::string(session_.server() ? ", /kick NAME, /endall" : ""));
         }
     }
 
     void Kick(const std::string& utf8Name) {
         std::string why;
         const auto name = Utf8ToCp932(utf8Name, &why);
-        int entry = -1;
-        if (name) {
-            std::lock_guard lock(state_.sessionMutex);
-            entry = state_.addressBook.book.Find(*name);
-        }
-        if (entry < 0) return ui_.Print("[orvel-cli] nobody is called \"" + utf8Name + "\"");
-        server_->DisconnectClient(entry);
+        if (!name || !session_.RemoveParticipantNamed(*name)) ui_.Print("[orvel-cli] nobody is called \"" + utf8Name + "\"");
     }
 
     void Save() {
@@ -295,30 +295,16 @@ private:
     }
 
     int Exit(std::ostream& err) {
-        if (client_) client_->DisconnectFromServer();
-        client_.reset();
-        server_.reset();
-        network_.Stop();
-        const auto errors = storedSettings_ ? SaveOnExit(state_, LocalTimeNow()) : SaveLogOnly();
+        const auto errors = session_.Exit(storedSettings_ ? app::ExitSave::Everything : app::ExitSave::LogOnly, LocalTimeNow());
         for (const std::string& e : errors) err << "orvel-cli: " << e << '\n';
         return errors.empty() ? 0 : 1;
-    }
-
-    std::vector<std::string> SaveLogOnly() {
-        std::string error;
-        const auto lines = state_.messages.Snapshot();
-        if (SaveChatLogAutomatically(state_.dataDir, state_.settings.record, lines, LocalTimeNow(), error) == SaveOutcome::Failed)
-            return {error};
-        return {};
     }
 
     Options options_;
     bool storedSettings_ = true;
     TerminalUi ui_;
     OrvelState state_;
-    NetworkThread network_;
-    std::unique_ptr<Server> server_;
-    std::unique_ptr<Client> client_;
+    app::SessionCommands session_;
     LocalAddresses addresses_;
     std::mutex portMappingMutex_;
     std::optional<PortMappingReport> portMapping_;

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "app/chat_font_record.h"
+#include "app/settings_checks.h"
 #include "store/cp932.h"
 
 namespace orvel::cli {
@@ -69,8 +70,7 @@ std::string ValueText(const SettingsRecord& record, const AnyField& f) {
         return n->name == field::chatBackground.name ? ColourText(value) : std::to_string(value);
     }
     if (const auto* k = std::get_if<KeyField>(&f)) {
-        const Key key = record.Get(*k);
-        return Cp932ToUtf8(TextUpTo(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), KeySize));
+        return Cp932ToUtf8(app::KeyText(record.Get(*k)));
     }
     return FontText(record.Get(std::get<BlobField>(f)));
 }
@@ -99,8 +99,13 @@ std::optional<std::string> AssignText(SettingsRecord& record, const TextField& f
 
 std::optional<std::string> CheckRange(const NumberField& f, std::uint32_t value) {
     if (f.flag && value > 1) return std::string(f.name) + " is 0 or 1";
-    if (f.name == field::maxClients.name && value > 12) return "maxClients: no more than 12 clients";
-    if (f.name == field::maxClients.name && value < 1) return "maxClients: at least 1 client";
+    if (f.name == field::maxClients.name) {
+        switch (app::CheckClientCount(value)) {
+            case app::ClientCountCheck::TooMany: return "maxClients: no more than " + std::to_string(app::MostClients) + " clients";
+            case app::ClientCountCheck::TooFew: return "maxClients: at least " + std::to_string(app::FewestClients) + " client";
+            case app::ClientCountCheck::Fits: break;
+        }
+    }
     if (f.name == field::surpriseAction.name && value > 4) return "surpriseAction is 1 to 4";
     if (f.name == field::trayIconIndex.name && value > 6) return "trayIconIndex is 0 to 6";
     return std::nullopt;
@@ -118,11 +123,11 @@ std::optional<std::string> AssignNumber(SettingsRecord& record, const NumberFiel
 std::optional<std::string> AssignKey(SettingsRecord& record, const KeyField& f, std::string_view value) {
     std::string text;
     if (auto why = ToCp932(value, text)) return std::string(f.name) + ": " + *why;
-    if (text.size() != KeySize)
+    // Typed text has no box that stops at 8 bytes, so a longer key is refused rather than cut.
+    const std::optional<Key> key = app::SecretKeyFrom(text);
+    if (!key || text.size() != KeySize)
         return "the secret key must be exactly 8 bytes: 8 half-width or 4 full-width characters";
-    Key key{};
-    std::copy(text.begin(), text.end(), key.begin());
-    record.Set(f, key);
+    record.Set(f, *key);
     return std::nullopt;
 }
 

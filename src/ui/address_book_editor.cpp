@@ -5,6 +5,7 @@
 #include "ui/cp932_line_edit.h"
 #include "ui/editor_colours.h"
 #include "ui/qt_text.h"
+#include "app/settings_checks.h"
 #include "ui/secret_key.h"
 
 namespace orvel::ui {
@@ -66,7 +67,7 @@ void AddressBookEditor::showChosen(int index) {
     std::lock_guard lock(bookLock_);
     const AddressBookEntry& entry = book_.Entry(index);
     name_->setCp932(entry.Name());
-    key_->setCp932(KeyText(entry.SecretKey()));
+    key_->setCp932(app::KeyText(entry.SecretKey()));
 }
 
 bool AddressBookEditor::addItem() {
@@ -81,7 +82,7 @@ bool AddressBookEditor::addItem() {
 }
 
 bool AddressBookEditor::updateItem() {
-    const std::optional<Key> key = SecretKeyFrom(key_->cp932());
+    const std::optional<Key> key = app::SecretKeyFrom(key_->cp932());
     if (!key) {
         refuse(WrongKeyLengthText());
         return false;

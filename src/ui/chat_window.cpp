@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/chat_font_record.h"
+#include "app/typed_line.h"
 #include "ui/chat_font.h"
 #include "ui/colour_ref.h"
 #include "ui/cp932_line_edit.h"
@@ -17,7 +18,6 @@
 namespace orvel::ui {
 namespace {
 
-constexpr std::size_t InputMaxBytes = 200;
 constexpr int RowHeight = 26;
 constexpr int SendWidth = 52;
 constexpr int DefaultWidth = 445;
@@ -38,7 +38,7 @@ ChatWindow::ChatWindow(OrvelState& state, std::function<void(const std::string&)
     output_->setObjectName(QStringLiteral("outputArea"));
     output_->setAccessibleName(QStringLiteral("チャットの内容"));
     output_->setReadOnly(true);
-    input_ = new Cp932LineEdit(InputMaxBytes, central);
+    input_ = new Cp932LineEdit(app::InputMaxBytes, central);
     input_->setObjectName(QStringLiteral("inputLine"));
     input_->setAccessibleName(QStringLiteral("入力"));
     input_->setColours(Qt::black, QColor(215, 245, 225));

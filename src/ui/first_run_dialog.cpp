@@ -8,6 +8,7 @@
 #include "store/settings_file.h"
 #include "ui/cp932_line_edit.h"
 #include "ui/ok_cancel_buttons.h"
+#include "app/settings_checks.h"
 #include "ui/secret_key.h"
 
 namespace orvel::ui {
@@ -46,7 +47,7 @@ bool FirstRunDialog::Run(SettingsRecord& record, QWidget* parent) {
 }
 
 void FirstRunDialog::accept() {
-    const std::optional<Key> key = SecretKeyFrom(keyEdit_->cp932());
+    const std::optional<Key> key = app::SecretKeyFrom(keyEdit_->cp932());
     if (!key) {
         showBox_(this, CautionBox(WrongKeyLengthText()));
         return;

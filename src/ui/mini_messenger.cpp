@@ -3,18 +3,16 @@
 #include <QPushButton>
 #include <utility>
 
+#include "app/typed_line.h"
 #include "ui/cp932_line_edit.h"
 #include "ui/named.h"
 
 namespace orvel::ui {
-namespace {
-constexpr std::size_t MessengerBytes = 200;
-}  // namespace
 
 MiniMessenger::MiniMessenger(bool colour, SendFunction send, QWidget* owner)
     : MiniWindow(QStringLiteral("Microsoft(c) Visual Console"), {100, 100}, {210, 11}, owner),
       send_(std::move(send)),
-      box_(Named(new Cp932LineEdit(MessengerBytes, this), "messengerEdit", QStringLiteral("Console"))) {
+      box_(Named(new Cp932LineEdit(app::InputMaxBytes, this), "messengerEdit", QStringLiteral("Console"))) {
     setObjectName(QStringLiteral("miniMessenger"));
     if (colour) box_->setColours(Qt::black, QColor(210, 255, 255));
     connect(addRow(box_, QStringLiteral("send"), "sendButton"), &QPushButton::clicked, this, &MiniMessenger::sendTyped);

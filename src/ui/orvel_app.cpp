@@ -36,6 +36,7 @@
 #include "ui/startup_password_dialog.h"
 #include "ui/surprise_mode.h"
 #include "app/time_announcement.h"
+#include "app/typed_line.h"
 #include "ui/version_dialog.h"
 
 namespace orvel::ui {
@@ -43,12 +44,11 @@ namespace {
 
 constexpr int ClockPeriodMs = 8000;
 constexpr int LampStepMs = 200;
-constexpr std::size_t InputMaxBytes = 200;
 
 }  // namespace
 
 OrvelApp::OrvelApp(std::filesystem::path dataDir, app::CommandLine commandLine, MessageBoxFunction showBox)
-    : showBox_(std::move(showBox)), ui_(showBox_), state_(ui_, std::move(dataDir)) {
+    : showBox_(std::move(showBox)), ui_(showBox_), state_(ui_, std::move(dataDir)), session_(state_) {
     state_.icqMode = commandLine.icqMode;
     state_.connectToAddress = commandLine.connectTo;
     startupStage_ = commandLine.icqMode ? 1 : 0;
@@ -96,7 +96,7 @@ bool OrvelApp::LoadAll() {
 bool OrvelApp::Start() {
     if (!TakeDirectoryLock() || !LoadAll()) return false;
     if (!state_.icqMode && !ChooseMode()) return false;
-    client_ = std::make_unique<Client>(state_, network_);
+    session_.MakeClient();
     BuildWindows();
     ++startupStage_;
     return true;
@@ -117,16 +117,16 @@ bool OrvelApp::ChooseMode() {
 
 void OrvelApp::StartServerMode() {
     state_.serverMode = true;
-    server_ = std::make_unique<Server>(state_, network_);
-    server_->portMapping = portMapping_;
-    server_->portMapping.enabled = LoadPreferences(state_.dataDir).Flag(preference::portMapping, true);
-    server_->onPortMapping = [this](const PortMappingReport& report) {
+    Server& server = session_.MakeServer();
+    server.portMapping = portMapping_;
+    server.portMapping.enabled = LoadPreferences(state_.dataDir).Flag(preference::portMapping, true);
+    server.onPortMapping = [this](const PortMappingReport& report) {
         QMetaObject::invokeMethod(this, [this, report] { ShowExternalAddress(report); }, Qt::QueuedConnection);
     };
-    if (!server_->Start()) {
-        const QString why = server_->StartError() == std::errc::address_in_use
+    if (!server.Start()) {
+        const QString why = server.StartError() == std::errc::address_in_use
                                 ? QStringLiteral("ほかのプログラムがこのポートを使っている可能性があります。")
-                                : QString::fromStdString(server_->StartError().message());
+                                : QString::fromStdString(server.StartError().message());
         showBox_(nullptr, {QStringLiteral("ポート %1 で接続を待つことができません。\r\n%2").arg(state_.port).arg(why),
                            QStringLiteral("エラー"), QMessageBox::Critical, QMessageBox::Ok, {}});
         return;
@@ -188,7 +188,7 @@ void OrvelApp::PlaceWindows() {
 void OrvelApp::ConnectControllerButtons() {
     ControllerWindow* c = controller_.get();
     connect(c, &ControllerWindow::addressBookRequested, this, &OrvelApp::OpenAddressBook);
-    connect(c, &ControllerWindow::connectRequested, this, [this] { ConnectDialog::Run(state_, *client_, controller_.get(), showBox_); });
+    connect(c, &ControllerWindow::connectRequested, this, [this] { ConnectDialog::Run(state_, *session_.client(), controller_.get(), showBox_); });
     connect(c, &ControllerWindow::disconnectRequested, this, &OrvelApp::Disconnect);
     connect(c, &ControllerWindow::removeSelectedRequested, this, &OrvelApp::RemoveSelectedParticipant);
     connect(c, &ControllerWindow::hostInformationRequested, this, &OrvelApp::ShowHostInformation);
@@ -215,7 +215,7 @@ void OrvelApp::ConnectChatMenu() {
 
 void OrvelApp::BuildSurpriseMode() {
     SurpriseActions actions{
-        [this] { return Connected(); },
+        [this] { return session_.Connected(); },
         [this](const std::string& notice) { SendNotice(notice); },
         [this] { Disconnect(); },
         [this] { Exit(); },
@@ -230,22 +230,15 @@ void OrvelApp::BuildSurpriseMode() {
     background_ = std::make_unique<BackgroundColour>();
 }
 
-bool OrvelApp::Connected() {
-    std::lock_guard lock(state_.sessionMutex);
-    return state_.connectedCount > 0;
-}
-
 // Notices go out as typed lines do, without a name in front, and only while connected.
 void OrvelApp::SendNotice(const std::string& notice) {
-    if (!Connected()) return;
-    if (server_) server_->SendLine(notice);
-    else client_->SendLine(notice);
+    if (session_.Connected()) session_.SendLine(notice);
 }
 
 // The mini messenger uses the chat name as last read, not the box of the moment.
 bool OrvelApp::SendFromMessenger(const std::string& text) {
-    if (!Connected()) return false;
-    if (!text.empty()) SendNotice(state_.settings.record.Get(field::chatName) + " > " + text);
+    if (!session_.Connected()) return false;
+    session_.SendTyped(state_.settings.record.Get(field::chatName), text);
     return true;
 }
 
@@ -265,14 +258,14 @@ void OrvelApp::StartTimers() {
     connect(&lamps_, &QTimer::timeout, this, &OrvelApp::AnimateLamps);
     lamps_.start(LampStepMs);
     const std::uint32_t minutes = state_.settings.record.Get(field::timeSignalMinutes);
-    if (!server_ || state_.settings.record.Get(field::timeSignalOn) == 0 || minutes == 0) return;
+    if (!session_.server() || state_.settings.record.Get(field::timeSignalOn) == 0 || minutes == 0) return;
     connect(&timeSignal_, &QTimer::timeout, this, &OrvelApp::AnnounceTime);
     timeSignal_.start(std::chrono::minutes(minutes));
 }
 
 void OrvelApp::AnnounceTime() {
     controller_->setActivity(true);
-    server_->SendLine(app::TimeAnnouncementText(LocalTimeNow()));
+    session_.SendLine(app::TimeAnnouncementText(LocalTimeNow()));
 }
 
 // Six steps of 200 ms: the heartbeat is lit for three and dark for three, and a lit activity
@@ -310,26 +303,15 @@ void OrvelApp::OpenSecretSettings(QWidget* owner) {
 
 void OrvelApp::SendTyped(const std::string& text) {
     state_.settings.record.Set(field::chatName, controller_->chatName());
-    if (text.empty()) return;
-    const std::string line = state_.settings.record.Get(field::chatName) + " > " + text;
-    if (server_) server_->SendLine(line);
-    else client_->SendLine(line);
+    session_.SendTyped(state_.settings.record.Get(field::chatName), text);
 }
 
 void OrvelApp::Disconnect() {
-    if (server_) server_->DisconnectClient(-1);
-    else client_->DisconnectFromServer();
+    session_.EndSession();
 }
 
 void OrvelApp::RemoveSelectedParticipant() {
-    const auto row = controller_->selectedParticipant();
-    if (!row || !server_) return;
-    int entry = -1;
-    {
-        std::lock_guard lock(state_.sessionMutex);
-        entry = app::DisconnectRequestEntry(state_.addressBook.book, *row, state_.settings.record.Get(field::handleName));
-    }
-    if (entry >= 0) server_->DisconnectClient(entry);
+    if (const auto row = controller_->selectedParticipant()) session_.RemoveParticipantOfRow(*row);
 }
 
 void OrvelApp::ShowHostInformation() {
@@ -338,7 +320,7 @@ void OrvelApp::ShowHostInformation() {
         std::lock_guard lock(state_.sessionMutex);
         connected = state_.connectedCount;
     }
-    if (server_)
+    if (session_.server())
         QGuiApplication::clipboard()->setText(FromCp932(
             Text("%s のＩＰアドレスは　%sです。", {state_.settings.record.Get(field::handleName), addresses_.text})));
     // The lines the buffer holds now: its oldest make room when it is full.
@@ -400,7 +382,7 @@ void OrvelApp::OpenDictionary() {
 
 void OrvelApp::InsertPhrase(const std::string& phrase) {
     Cp932LineEdit* input = chat_->inputLine();
-    input->setCp932(app::AppendWithinLimit(input->cp932(), phrase, InputMaxBytes));
+    input->setCp932(app::AppendWithinLimit(input->cp932(), phrase, app::InputMaxBytes));
 }
 
 void OrvelApp::ShowClock() { chat_->setWindowTitle(FromCp932(app::ClockCaption(LocalTimeNow()))); }
@@ -414,11 +396,7 @@ void OrvelApp::Exit() {
         timeSignal_.stop();
         lamps_.stop();
         ui_.Close();
-        if (client_) client_->DisconnectFromServer();
-        server_.reset();
-        client_.reset();
-        network_.Stop();
-        ReportFailures(SaveOnExit(state_, LocalTimeNow()), QStringLiteral("終了時の保存に失敗しました。"));
+        ReportFailures(session_.Exit(app::ExitSave::Everything, LocalTimeNow()), QStringLiteral("終了時の保存に失敗しました。"));
     }
     if (chat_) chat_->hide();
     if (controller_) controller_->hide();

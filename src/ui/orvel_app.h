@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/session_commands.h"
+#include "app/session_rules.h"
 #include "net/client.h"
 #include "net/local_addresses.h"
 #include "net/server.h"
@@ -13,7 +15,6 @@
 #include "ui/desktop_notifier.h"
 #include "ui/message_box.h"
 #include "ui/qt_user_interface.h"
-#include "app/session_rules.h"
 
 namespace orvel::ui {
 
@@ -43,8 +44,8 @@ public:
     OrvelState& state() { return state_; }
     ChatWindow* chatWindow() const { return chat_.get(); }
     ControllerWindow* controllerWindow() const { return controller_.get(); }
-    Server* server() const { return server_.get(); }
-    Client* client() const { return client_.get(); }
+    Server* server() const { return session_.server(); }
+    Client* client() const { return session_.client(); }
     // Which router server mode asks for the port; whether it asks is the preferences' choice.
     PortMappingRequest& portMapping() { return portMapping_; }
 
@@ -72,7 +73,6 @@ private:
     void StartTimers();
     void AnnounceTime();
     void AnimateLamps();
-    bool Connected();
     void SendNotice(const std::string& notice);
     bool SendFromMessenger(const std::string& text);
     void ConnectChatMenu();
@@ -88,9 +88,7 @@ private:
     DirectoryLock lock_;
     QtUserInterface ui_;
     OrvelState state_;
-    NetworkThread network_;
-    std::unique_ptr<Server> server_;
-    std::unique_ptr<Client> client_;
+    app::SessionCommands session_;
     std::unique_ptr<ControllerWindow> controller_;
     std::unique_ptr<ChatWindow> chat_;
     LocalAddresses addresses_;

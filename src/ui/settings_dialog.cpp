@@ -18,6 +18,7 @@
 #include "ui/fitting_scroll_area.h"
 #include "ui/notification_choices.h"
 #include "ui/ok_cancel_buttons.h"
+#include "app/settings_checks.h"
 #include "ui/secret_key.h"
 #include "ui/settings_save.h"
 
@@ -26,7 +27,6 @@ namespace {
 
 // Longer than 8 bytes is allowed: OK keeps the first 8.
 constexpr std::size_t KeyBoxBytes = 20;
-constexpr std::uint32_t MostClients = 12;
 
 Cp932LineEdit* TextBox(const TextField& f, const char* objectName, const QString& accessibleName, QWidget* parent) {
     return Named(new Cp932LineEdit(f.maxBytes, parent), objectName, accessibleName);
@@ -197,7 +197,7 @@ void SettingsDialog::showRecord() {
     autoLogSave_->setChecked(record_.Get(field::noAutoLogSave) == 0);
 
     handleName_->setCp932(record_.Get(field::handleName));
-    ownKey_->setCp932(KeyText(record_.Get(field::ownKey)));
+    ownKey_->setCp932(app::KeyText(record_.Get(field::ownKey)));
     defaultServer_->setAddress(record_.Get(field::defaultServer));
     logPrefix_->setCp932(record_.Get(field::logPrefix));
     startupPassword_->setCp932(record_.Get(field::startupPassword));
@@ -226,16 +226,18 @@ void SettingsDialog::connectImmediateBoxes() {
 }
 
 QString SettingsDialog::firstRefusal() const {
-    const std::uint32_t clients = NumberIn(maxClients_);
-    if (clients > MostClients) return QStringLiteral("１２以上の数値を指定することは出来ません");
-    if (clients < 1) return QStringLiteral("１未満の数値を指定することは出来ません");
-    if (!SecretKeyFrom(ownKey_->cp932())) return WrongKeyLengthText();
+    switch (app::CheckClientCount(NumberIn(maxClients_))) {
+        case app::ClientCountCheck::TooMany: return QStringLiteral("１２以上の数値を指定することは出来ません");
+        case app::ClientCountCheck::TooFew: return QStringLiteral("１未満の数値を指定することは出来ません");
+        case app::ClientCountCheck::Fits: break;
+    }
+    if (!app::SecretKeyFrom(ownKey_->cp932())) return WrongKeyLengthText();
     return {};
 }
 
 void SettingsDialog::storeFields() {
     record_.Set(field::handleName, handleName_->cp932());
-    record_.Set(field::ownKey, *SecretKeyFrom(ownKey_->cp932()));
+    record_.Set(field::ownKey, *app::SecretKeyFrom(ownKey_->cp932()));
     record_.Set(field::noEnterSend, noEnterSend_->isChecked() ? 1 : 0);
     record_.Set(field::noAutoLogSave, autoLogSave_->isChecked() ? 0 : 1);
     record_.Set(field::logPrefix, logPrefix_->cp932());

@@ -9,7 +9,7 @@
 #include "ui/controller_window.h"
 #include "ui/first_run_dialog.h"
 #include "ui/orvel_app.h"
-#include "ui/secret_key.h"
+#include "app/settings_checks.h"
 #include "ui/settings_dialog.h"
 #include "ui_test_support.h"
 
@@ -63,7 +63,7 @@ void DesktopDataTest::aNewOwnKeyRewritesTheBookAtOnce() {
     StoredAddressBook book;
     std::string error;
     QCOMPARE(LoadSettings(dir_->path(), settings, {}, error), LoadOutcome::Loaded);
-    QCOMPARE(Cp932ToUtf8(KeyText(settings.record.Get(field::ownKey))), std::string("新しい鍵"));
+    QCOMPARE(Cp932ToUtf8(app::KeyText(settings.record.Get(field::ownKey))), std::string("新しい鍵"));
     QVERIFY(LoadAddressBook(dir_->path(), settings.record.Get(field::ownKey), book, error));
     QCOMPARE(book.book.Count(), 2);
     QCOMPARE(Cp932ToUtf8(book.book.Entry(0).Name()), std::string("たろう"));
