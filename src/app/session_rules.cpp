@@ -13,7 +13,7 @@ ButtonStates SessionButtons(bool serverMode, int connectedCount) {
 }
 
 std::string HostInformation(bool serverMode, std::string_view addressText, int connectedCount, std::uint32_t lineCount) {
-    // A single-precision step, as the figure has always been shown: 0 lines 100.000, 1 line 99.986.
+    // In single precision, so that 0 lines read 100.000 and 1 line 99.986.
     const float step = 1.0f / 7000.0f;
     const float remaining = (1.0f - static_cast<float>(lineCount) * step) * 100.0f;
     char percent[32];

@@ -15,7 +15,7 @@ using namespace orvel;
 using namespace orvel::ui;
 using namespace orvel::test;
 
-Q_DECLARE_METATYPE(orvel::ui::ButtonStates)
+Q_DECLARE_METATYPE(orvel::app::ButtonStates)
 
 // A chat window over a state of its own; what it sends is recorded.
 struct ChatFixture {
@@ -74,7 +74,7 @@ void ChatWindowTest::aLongRunKeepsShowingLines() {
 
 void ChatWindowTest::sendButtonFollowsTheSession() {
     ChatFixture f;
-    qRegisterMetaType<ButtonStates>();
+    qRegisterMetaType<app::ButtonStates>();
     QSignalSpy changed(&f.window, &ChatWindow::buttonsChanged);
     auto* send = Find<QPushButton>(&f.window, "sendButton");
     f.SetConnected(true, 0);
@@ -87,7 +87,7 @@ void ChatWindowTest::sendButtonFollowsTheSession() {
     f.window.refresh();
     QVERIFY(!send->isEnabled());
     QCOMPARE(changed.count(), 3);
-    QVERIFY(changed.back().at(0).value<ButtonStates>().connect);
+    QVERIFY(changed.back().at(0).value<app::ButtonStates>().connect);
 }
 
 void ChatWindowTest::enterSendsOnlyWhenAllowed_data() {

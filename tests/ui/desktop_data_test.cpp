@@ -20,7 +20,7 @@ using namespace orvel::test;
 namespace {
 
 // In ICQ mode the program starts without asking for the mode.
-const CommandLine StraightToClientMode{true, "127.0.0.1"};
+const app::CommandLine StraightToClientMode{true, "127.0.0.1"};
 
 }  // namespace
 
