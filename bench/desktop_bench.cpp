@@ -34,7 +34,7 @@ double IdlePercent(const std::filesystem::path& dir, int seconds) {
     preferences.SetFlag(orvel::preference::portMapping, false);  // the idle figure is the program's own, not a router search's
     std::string error;
     orvel::SavePreferences(dir, preferences, error);
-    orvel::ui::OrvelApp app(dir, orvel::ui::ParseCommandLine("S"), NoBox);
+    orvel::ui::OrvelApp app(dir, orvel::app::ParseCommandLine("S"), NoBox);
     if (!app.Start()) return -1;
     QEventLoop settle;
     QTimer::singleShot(1000, &settle, &QEventLoop::quit);
