@@ -11,9 +11,9 @@
 
 #include "cli/data_commands.h"
 #include "store/cp932.h"
-#include "ui/chat_window.h"
+#include "ui/windows/chat_window.h"
 #include "store/preferences.h"
-#include "ui/orvel_app.h"
+#include "ui/app/orvel_app.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "ui/message_box.h"
+#include "ui/dialogs/message_box.h"
 
 namespace orvel::test {
 

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+
+#include "app/session_commands.h"
+#include "app/session_rules.h"
+#include "net/client.h"
+#include "net/local_addresses.h"
+#include "net/server.h"
+#include "store/directory_lock.h"
+#include "store/preferences.h"
+#include "ui/app/desktop_notifier.h"
+#include "ui/dialogs/message_box.h"
+#include "ui/app/qt_user_interface.h"
+
+namespace orvel::ui {
+
+class ChatWindow;
+class ControllerWindow;
+class SurpriseMode;
+class BackgroundColour;
+class ChatNotifications;
+
+// The desktop program: its start-up sequence, its two windows and what their buttons do, and
+// the exit sequence that every way of ending it runs.
+class OrvelApp : public QObject {
+    Q_OBJECT
+public:
+    OrvelApp(std::filesystem::path dataDir, app::CommandLine commandLine, MessageBoxFunction showBox = ExecMessageBox);
+    ~OrvelApp() override;
+
+    // The directory's lock, settings (with the first-run setup), startup password, stored data,
+    // run mode, windows. False when the start ended on the way (another program writing in the
+    // directory, a cancel, a wrong password, an unreadable file): the program then quits
+    // without saving.
+    bool Start();
+    // Leaves the session, saves the address book, the settings, the dictionary and the log, and
+    // quits. Runs once, whichever way the program ends.
+    void Exit();
+
+    OrvelState& state() { return state_; }
+    ChatWindow* chatWindow() const { return chat_.get(); }
+    ControllerWindow* controllerWindow() const { return controller_.get(); }
+    Server* server() const { return session_.server(); }
+    Client* client() const { return session_.client(); }
+    // Which router server mode asks for the port; whether it asks is the preferences' choice.
+    PortMappingRequest& portMapping() { return portMapping_; }
+
+private:
+    bool TakeDirectoryLock();
+    bool LoadAll();
+    bool SaveSettingsAndBook(std::string& error);
+    void SavePreferencesIfChanged(const Preferences& before);
+    bool ChooseMode();
+    void StartServerMode();
+    void ShowExternalAddress(const PortMappingReport& report);
+    void BuildWindows();
+    void PlaceWindows();
+    void ConnectControllerButtons();
+    void SendTyped(const std::string& text);
+    void Disconnect();
+    void RemoveSelectedParticipant();
+    void ShowHostInformation();
+    void SaveLogByHand();
+    void OpenProperties();
+    void OpenAddressBook();
+    void OpenDictionary();
+    void InsertPhrase(const std::string& phrase);
+    void ShowClock();
+    void StartTimers();
+    void AnnounceTime();
+    void AnimateLamps();
+    void SendNotice(const std::string& notice);
+    bool SendFromMessenger(const std::string& text);
+    void ConnectChatMenu();
+    void BuildSurpriseMode();
+    void ChooseFont();
+    void ChooseBackground();
+    void OpenSecretSettings(QWidget* owner);
+    void OpenMessenger();
+    void OpenPager();
+    bool ReportFailures(const std::vector<std::string>& errors, const QString& what);
+
+    MessageBoxFunction showBox_;
+    DirectoryLock lock_;
+    QtUserInterface ui_;
+    OrvelState state_;
+    app::SessionCommands session_;
+    std::unique_ptr<ControllerWindow> controller_;
+    std::unique_ptr<ChatWindow> chat_;
+    LocalAddresses addresses_;
+    PortMappingRequest portMapping_;
+    QTimer clock_;
+    QTimer timeSignal_;
+    QTimer lamps_;
+    int lampStep_ = 0;
+    std::unique_ptr<SurpriseMode> surprise_;
+    std::unique_ptr<BackgroundColour> background_;
+    Preferences preferences_;
+    DesktopNotifier notifier_;
+    std::unique_ptr<ChatNotifications> notifications_;
+    std::uint32_t pagerPosition_ = 0;
+    int startupStage_ = 0;
+    int rememberedFriend_ = 0;
+    int rememberedPhrase_ = 0;
+    bool exited_ = false;
+};
+
+}  // namespace orvel::ui

@@ -1,7 +1,0 @@
-#include "ui/secret_key.h"
-
-namespace orvel::ui {
-
-QString WrongKeyLengthText() { return QStringLiteral("秘密鍵の長さは８文字である必要があります"); }
-
-}  // namespace orvel::ui
