@@ -40,4 +40,7 @@ std::unique_ptr<SendBatch> MakeSendBatch(SendMethod wanted);
 // Flags of every send: never block the network thread, never raise SIGPIPE.
 int SendFlags();
 
+// One send() with those flags: bytes written, or -errno.
+std::int64_t SendNow(int fd, std::span<const char> bytes);
+
 }  // namespace orvel

@@ -6,12 +6,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace orvel {
 namespace {
 
 // More than a full room's broadcast; a larger batch goes in several submissions.
 constexpr unsigned RingEntries = 32;
+// A result the kernel has not given yet.
+constexpr std::int64_t NotDone = std::numeric_limits<std::int64_t>::min();
 
 std::string ErrorText(int error) { return std::strerror(error < 0 ? -error : error); }
 
@@ -69,9 +72,12 @@ UringSendBatch::UringSendBatch(std::unique_ptr<io_uring> ring)
     done_.reserve(RingEntries);
 }
 
-UringSendBatch::~UringSendBatch() { io_uring_queue_exit(ring_.get()); }
+UringSendBatch::~UringSendBatch() {
+    if (ring_) io_uring_queue_exit(ring_.get());
+}
 
 void UringSendBatch::Add(int fd, std::span<const char> bytes) {
+    if (!ring_) return results_.push_back(SendNow(fd, bytes));
     io_uring_sqe* sqe = io_uring_get_sqe(ring_.get());
     if (!sqe) {
         Flush();
@@ -79,27 +85,50 @@ void UringSendBatch::Add(int fd, std::span<const char> bytes) {
     }
     io_uring_prep_send(sqe, fd, bytes.data(), bytes.size(), SendFlags());
     io_uring_sqe_set_data64(sqe, results_.size());
-    results_.push_back(0);
+    results_.push_back(NotDone);
     ++queued_;
 }
 
 void UringSendBatch::Flush() {
+    if (queued_ == 0) return;
+    const unsigned submitted = SubmitQueued();
+    const bool complete = Reap(submitted) == submitted && submitted == queued_;
+    // What the ring did not take or answer is reported lost: those members are removed as
+    // unreachable. The ring starts afresh, so nothing it still holds goes out later, behind
+    // newer messages.
+    for (std::int64_t& result : results_)
+        if (result == NotDone) result = -EIO;
+    queued_ = 0;
+    if (!complete) Restart();
+}
+
+unsigned UringSendBatch::SubmitQueued() {
     unsigned submitted = 0;
     while (submitted < queued_) {
         const int n = io_uring_submit(ring_.get());
         if (n > 0) submitted += static_cast<unsigned>(n);
         else if (n != -EINTR && n != -EAGAIN && n != -EBUSY) break;
     }
-    // Only a broken ring refuses a whole submission; those members are removed as unreachable.
-    for (unsigned i = submitted; i < queued_; ++i) results_[results_.size() - queued_ + i] = -EIO;
-    for (unsigned reaped = 0; reaped < submitted;) {
+    return submitted;
+}
+
+unsigned UringSendBatch::Reap(unsigned submitted) {
+    unsigned reaped = 0;
+    while (reaped < submitted) {
         io_uring_cqe* cqe = nullptr;
-        if (io_uring_wait_cqe(ring_.get(), &cqe) < 0) continue;
+        if (const int error = io_uring_wait_cqe(ring_.get(), &cqe); error == -EINTR) continue;
+        else if (error < 0) break;
         results_[io_uring_cqe_get_data64(cqe)] = cqe->res;
         io_uring_cqe_seen(ring_.get(), cqe);
         ++reaped;
     }
-    queued_ = 0;
+    return reaped;
+}
+
+// Where a fresh ring cannot be had, the rest of the run sends one send() at a time.
+void UringSendBatch::Restart() {
+    io_uring_queue_exit(ring_.get());
+    if (io_uring_queue_init(RingEntries, ring_.get(), 0) < 0) ring_.reset();
 }
 
 std::span<const std::int64_t> UringSendBatch::Submit() {

@@ -29,6 +29,9 @@ private:
     explicit UringSendBatch(std::unique_ptr<io_uring> ring);
     // Hands the queued operations to the kernel and collects their results.
     void Flush();
+    unsigned SubmitQueued();
+    unsigned Reap(unsigned submitted);
+    void Restart();
 
     std::unique_ptr<io_uring> ring_;
     unsigned queued_ = 0;
