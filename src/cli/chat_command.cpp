@@ -207,7 +207,9 @@ private:
                     state_.guestPassphrase.size() > GuestFieldMaxBytes)
                     throw Refusal{"the guest name (not empty) and the passphrase hold at most 39 bytes each"};
             } else {
-                state_.serverEntry = state_.addressBook.book.Find(Cp932Or(options_.serverName, "name"));
+                const std::string name = Cp932Or(options_.serverName, "name");
+                MutexLock lock(state_.sessionMutex);
+                state_.serverEntry = state_.addressBook.book.Find(name);
                 if (state_.serverEntry < 0) throw Refusal{"no friend is called \"" + options_.serverName + "\""};
             }
         } catch (const Refusal& refusal) {
@@ -260,7 +262,7 @@ private:
 
     void Command(const std::string& line) {
         if (line == "/who") {
-            std::lock_guard lock(state_.sessionMutex);
+            MutexLock lock(state_.sessionMutex);
             for (const std::string& name : state_.participantNames)
                 if (!name.empty()) ui_.Print(Cp932ToUtf8(name));
         } else if (line == "/save") {
@@ -279,7 +281,7 @@ private:
         const auto name = Utf8ToCp932(utf8Name, &why);
         int entry = -1;
         if (name) {
-            std::lock_guard lock(state_.sessionMutex);
+            MutexLock lock(state_.sessionMutex);
             entry = state_.addressBook.book.Find(*name);
         }
         if (entry < 0) return ui_.Print("[orvel-cli] nobody is called \"" + utf8Name + "\"");

@@ -121,7 +121,7 @@ Server::~Server() { Stop(); }
 
 bool Server::Start() {
     {
-        std::lock_guard lock(state_.sessionMutex);
+        MutexLock lock(state_.sessionMutex);
         for (AddressBookEntry& entry : state_.addressBook.book.Entries()) entry.online = 0;
     }
     state_.PublishSettings();
