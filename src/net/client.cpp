@@ -30,9 +30,9 @@ public:
     void Connect(const std::string& address, std::function<void(bool)> done) {
         if (open || done_) return done(false);
         done_ = std::move(done);
-        std::error_code error;
-        const asio::ip::address_v4 ip = asio::ip::make_address_v4(address, error);
-        if (error) return NotFound();
+        std::error_code unparsed;
+        const asio::ip::address_v4 ip = asio::ip::make_address_v4(address, unparsed);
+        if (unparsed) return NotFound();
         socket_.emplace(context_);
         connectTimer_.expires_after(connectTimeout);
         connectTimer_.async_wait([weak = weak_from_this()](const std::error_code& error) {

@@ -60,11 +60,11 @@ void Room::Join(int slot, int entry, std::shared_ptr<Connection> connection) {
     // The connection holds its handlers, so they hold the member weakly.
     member->connection->OnWriteFailure([weak = weak_from_this(), weakMember = std::weak_ptr(member)](int tag) {
         auto self = weak.lock();
-        auto member = weakMember.lock();
-        if (self && member && self->IsMember(member)) {
+        auto failed = weakMember.lock();
+        if (self && failed && self->IsMember(failed)) {
             if (tag == PastLineTag) AppendSystemLine(self->state_, AdmissionFailureLine("100 - 8"));
-            if (tag == PastLineTag) return self->RemoveLost(member);
-            self->RemoveUnreachable(member, tag);
+            if (tag == PastLineTag) return self->RemoveLost(failed);
+            self->RemoveUnreachable(failed, tag);
         }
     });
     ReadFrom(member);
@@ -99,8 +99,8 @@ void Room::ReadFrom(const MemberPtr& member) {
     member->connection->ReadEach(Expect::Session,
                              [weak = weak_from_this(), weakMember = std::weak_ptr(member)](ReadStatus status, std::string& message) {
                                  auto self = weak.lock();
-                                 auto member = weakMember.lock();
-                                 if (self && member && self->IsMember(member)) self->OnMessage(member, status, message);
+                                 auto reader = weakMember.lock();
+                                 if (self && reader && self->IsMember(reader)) self->OnMessage(reader, status, message);
                              });
 }
 

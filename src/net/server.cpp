@@ -147,7 +147,7 @@ void Server::StartPortMapping(const std::shared_ptr<ServerCore>& core) {
         port_, portMapping.routerUrl, portMapping.times,
         [mail = network_.Mail(), weak = std::weak_ptr(core)](const PortMappingReport& report) {
             mail->Post([weak, report] {
-                if (auto core = weak.lock()) core->PortMappingReported(report);
+                if (auto live = weak.lock()) live->PortMappingReported(report);
             });
         });
 }
