@@ -31,7 +31,6 @@ struct OrvelState {
 
     // Owned by the front end's thread; the network thread reads the copy published below.
     StoredSettings settings;
-    StoredAddressBook addressBook GUARDED_BY(sessionMutex);
     UserDictionary dictionary;
     // Keys are drawn on the network thread, colours on the window's.
     Mutex randomMutex;
@@ -45,9 +44,11 @@ struct OrvelState {
     void PublishSettings() { published_.Publish(settings.record); }
     SettingsRecord Settings() const { return published_.Get(); }
 
-    // Guards the session fields of address-book entries, the entry count, connectedCount and
-    // participantNames. Never held while a box is shown.
+    // Friends and guests with their session fields, and who is in the room: the network thread
+    // changes the session fields and the count, the editor names and keys, each under the lock.
+    // Never held while a box is shown.
     Mutex sessionMutex;
+    StoredAddressBook addressBook GUARDED_BY(sessionMutex);
     int connectedCount GUARDED_BY(sessionMutex) = 0;
     ParticipantNames participantNames GUARDED_BY(sessionMutex);
 
