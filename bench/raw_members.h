@@ -66,7 +66,7 @@ public:
             Member& m = *members_[static_cast<std::size_t>(s)];
             for (std::size_t j = 0; j < perSender; ++j)
                 messages[static_cast<std::size_t>(s)].push_back(
-                    MakeChatMessage(BenchLine(static_cast<std::uint32_t>(s * perSender + j), s), m.keys, m.sending));
+                    MakeChatMessage(BenchLine(static_cast<std::uint32_t>(static_cast<std::size_t>(s) * perSender + j), s), m.keys, m.sending));
         }
         const std::size_t lines = static_cast<std::size_t>(senders) * perSender;
         {

@@ -194,7 +194,7 @@ ThroughputResult Throughput(Room& room, int senders, std::size_t perSender, std:
     std::vector<std::vector<std::string>> lines(static_cast<std::size_t>(senders));
     for (int s = 0; s < senders; ++s)
         for (std::size_t j = 0; j < perSender; ++j)
-            lines[static_cast<std::size_t>(s)].push_back(BenchLine(static_cast<std::uint32_t>(s * perSender + j), s));
+            lines[static_cast<std::size_t>(s)].push_back(BenchLine(static_cast<std::uint32_t>(static_cast<std::size_t>(s) * perSender + j), s));
     room.StartRound(result.lines, false);
 
     const auto deadline = Clock::now() + RoundTimeout;

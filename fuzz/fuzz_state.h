@@ -27,7 +27,10 @@ inline OrvelState& ServerState() {
         state.settings.record.Set(field::handleName, "srv");
         state.settings.record.Set(field::ownKey, Key{'s', 'e', 'r', 'v', 'e', 'r', 'k', 'y'});
         state.settings.record.Set(field::guestPassphrase, "pw");
-        for (const char* name : {"a", "bo", "taro"}) state.addressBook.book.Add(name, "abcdefgh");
+        {
+            MutexLock lock(state.sessionMutex);
+            for (const char* name : {"a", "bo", "taro"}) state.addressBook.book.Add(name, "abcdefgh");
+        }
         state.serverEntry = 0;
         state.PublishSettings();
         return true;
@@ -38,6 +41,7 @@ inline OrvelState& ServerState() {
 
 // Keeps the book from filling up with guests over a long run.
 inline void ForgetGuests(OrvelState& state) {
+    MutexLock lock(state.sessionMutex);
     while (state.addressBook.book.Count() > 3) state.addressBook.book.Remove(3);
 }
 

@@ -17,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CheckLoginRequest(state, std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size()));
             break;
         case 1:
-            ShuffleChallenge(buffer, state.addressBook.book.Entry(0).SecretKey(), ShuffleDirection::Backward);
+            ShuffleChallenge(buffer, [&state] {
+                MutexLock lock(state.sessionMutex);
+                return state.addressBook.book.Entry(0).SecretKey();
+            }(), ShuffleDirection::Backward);
             CheckChallenge(state, buffer);
             break;
         case 2:

@@ -20,12 +20,15 @@ std::string Bytes(const MessageBytes& buffer, std::size_t length) {
 }
 
 // One file of each kind, behind the byte that picks its loader.
-void WriteStoredFiles(const std::filesystem::path& dir, const OrvelState& state) {
+void WriteStoredFiles(const std::filesystem::path& dir, OrvelState& state) {
     const auto seed = [&](const char* name, char loader, const std::vector<std::uint8_t>& bytes) {
         Write(dir, name, std::string(1, loader) + std::string(bytes.begin(), bytes.end()));
     };
     seed("settings", 0, SettingsFileImage(state.settings));
-    seed("book", 1, AddressBookFileImage(dir, state.settings.record.Get(field::ownKey), state.addressBook).value());
+    {
+        MutexLock lock(state.sessionMutex);
+        seed("book", 1, AddressBookFileImage(dir, state.settings.record.Get(field::ownKey), state.addressBook).value());
+    }
     const std::string preferences = "notifications=yes\nport-mapping=no\n";
     seed("preferences", 2, std::vector<std::uint8_t>(preferences.begin(), preferences.end()));
     seed("dictionary", 3, DictionaryFileImage(state.dictionary));
@@ -43,7 +46,10 @@ int main(int argc, char** argv) {
     OrvelState client(ui, ".");
     client.settings.record.Set(field::handleName, "taro");
     client.settings.record.Set(field::ownKey, Key{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'});
-    client.addressBook.book.Add("srv", "serverky");
+    {
+        MutexLock lock(client.sessionMutex);
+        client.addressBook.book.Add("srv", "serverky");
+    }
     client.dictionary.Add("\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD");
     client.serverEntry = 0;
     OrvelState& server = fuzz::ServerState();

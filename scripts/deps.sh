@@ -4,9 +4,10 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config libasio-dev liburing-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev
   libminiupnpc-dev libnatpmp-dev dpkg-dev file appstream desktop-file-utils
-  clang libclang-rt-14-dev
+  # libFuzzer and the sanitizers' runtimes for the fuzz stage, of whichever clang is the default.
+  clang libclang-rt-dev
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-noto-cjk xvfb xauth
   openbox x11-utils dbus-daemon
   # A real router for the port mapping test, in network namespaces of its own. The nftables

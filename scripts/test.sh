@@ -23,21 +23,21 @@ build_and_test() {
   run_ctest "$dir"
 }
 
-echo "== plain build"
-build_and_test build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== plain build, with the benchmarks built (never run: their timings depend on the machine)"
+build_and_test build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_BENCH=ON
 
 echo "== AddressSanitizer + UBSan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   build_and_test build/asan -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON
 
-echo "== ThreadSanitizer: the network tests and the stress test"
+echo "== ThreadSanitizer: the tests labelled tsan"
 cmake -S . -B build/tsan -G Ninja -DORVEL_WERROR=ON -DORVEL_TSAN=ON -DORVEL_UI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/tsan -j "$jobs" --target net_tests net_stress
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build/tsan -R 'Stress|Session|Guests|Friends|EventLoop'
+cmake --build build/tsan -j "$jobs" --target net_session_tests net_stress
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build/tsan -L tsan
 
 if command -v clang++ >/dev/null; then
   echo "== fuzz targets, a few seconds each"
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DORVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DORVEL_WERROR=ON -DORVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build/fuzz -j "$jobs"
   rm -rf build/fuzz/seeds && build/fuzz/fuzz/make_seeds build/fuzz/seeds
   for target in login_checks session_messages message_reader stored_files; do

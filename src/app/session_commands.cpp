@@ -35,7 +35,7 @@ Client& SessionCommands::MakeClient() {
 }
 
 bool SessionCommands::Connected() {
-    std::lock_guard lock(state_.sessionMutex);
+    MutexLock lock(state_.sessionMutex);
     return state_.connectedCount > 0;
 }
 
@@ -56,7 +56,7 @@ SendOutcome SessionCommands::SendTyped(std::string_view name, std::string_view t
 bool SessionCommands::RemoveParticipantOfRow(std::string_view row) {
     int entry = -1;
     {
-        std::lock_guard lock(state_.sessionMutex);
+        MutexLock lock(state_.sessionMutex);
         entry = DisconnectRequestEntry(state_.addressBook.book, row, state_.settings.record.Get(field::handleName));
     }
     return RemoveEntry(entry);
@@ -65,7 +65,7 @@ bool SessionCommands::RemoveParticipantOfRow(std::string_view row) {
 bool SessionCommands::RemoveParticipantNamed(std::string_view name) {
     int entry = -1;
     {
-        std::lock_guard lock(state_.sessionMutex);
+        MutexLock lock(state_.sessionMutex);
         entry = state_.addressBook.book.Find(name);
     }
     return RemoveEntry(entry);

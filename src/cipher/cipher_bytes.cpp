@@ -20,7 +20,7 @@ bool NeedsEscape(std::uint8_t e, bool last) { return e == Blank || (e == 0 && !l
 
 std::size_t EscapeCount(std::span<const std::uint8_t> input, std::uint8_t k) {
     std::size_t count = 0;
-    for (std::size_t i = 0; i < input.size(); ++i) count += NeedsEscape(input[i] ^ k, i + 1 == input.size()) ? 1 : 0;
+    for (std::size_t i = 0; i < input.size(); ++i) count += NeedsEscape(input[i] ^ k, i + 1 == input.size()) ? 1U : 0U;
     return count;
 }
 
@@ -64,7 +64,7 @@ std::size_t Open(std::span<std::uint8_t> buffer, std::size_t n, std::uint8_t k) 
 
 std::uint8_t EffectiveKeyByte(const Key& key1, const Key& key2) {
     std::uint8_t k = 0xCF;
-    for (std::size_t i = 0; i < KeySize; ++i) k ^= key1[i] ^ key2[i];
+    for (std::size_t i = 0; i < KeySize; ++i) k = static_cast<std::uint8_t>(k ^ key1[i] ^ key2[i]);
     return k;
 }
 

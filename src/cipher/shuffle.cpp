@@ -14,7 +14,7 @@ struct Counts {
 
 Counts CountsOf(const Key& key) {
     Counts c{};
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         const std::int32_t sum = static_cast<std::int8_t>(key[i]) + static_cast<std::int8_t>(key[i + 4]);
         // The remainder is taken of the sum read as unsigned: -1 gives 2, -2 gives 4, -3 gives 3.
         c.d[i] = static_cast<int>(static_cast<std::uint32_t>(sum) % 3U) + 2;

@@ -208,7 +208,9 @@ private:
                     state_.guestPassphrase.size() > GuestFieldMaxBytes)
                     throw Refusal{"the guest name (not empty) and the passphrase hold at most 39 bytes each"};
             } else {
-                state_.serverEntry = state_.addressBook.book.Find(Cp932Or(options_.serverName, "name"));
+                const std::string name = Cp932Or(options_.serverName, "name");
+                MutexLock lock(state_.sessionMutex);
+                state_.serverEntry = state_.addressBook.book.Find(name);
                 if (state_.serverEntry < 0) throw Refusal{"no friend is called \"" + options_.serverName + "\""};
             }
         } catch (const Refusal& refusal) {
@@ -266,7 +268,7 @@ private:
 
     void Command(const std::string& line) {
         if (line == "/who") {
-            std::lock_guard lock(state_.sessionMutex);
+            MutexLock lock(state_.sessionMutex);
             for (const std::string& name : state_.participantNames)
                 if (!name.empty()) ui_.Print(Cp932ToUtf8(name));
         } else if (line == "/save") {

@@ -50,13 +50,13 @@ void Admission::Read(Expect expect, void (Admission::*step)(ReadStatus, const st
 
 // The caller's entry keeps the admission's mark while the editor or other sessions move entries.
 void Admission::Mark(int entry) {
-    std::lock_guard lock(state_.sessionMutex);
+    MutexLock lock(state_.sessionMutex);
     state_.addressBook.book.Entry(entry).slotIndex = mark_;
     marked_ = true;
 }
 
 int Admission::Entry() {
-    std::lock_guard lock(state_.sessionMutex);
+    MutexLock lock(state_.sessionMutex);
     return FindMarkedEntry(state_.addressBook.book, mark_);
 }
 
@@ -105,7 +105,7 @@ void Admission::Friend(const std::string& request) {
     if (state_.Settings().Get(field::autoAccept) != 0) return Challenge();
     std::string name;
     {
-        std::lock_guard lock(state_.sessionMutex);
+        MutexLock lock(state_.sessionMutex);
         name = state_.addressBook.book.Entry(entry).Name();
     }
     leftCode_ = "100 - 8";
@@ -161,12 +161,12 @@ void Admission::Complete() {
     const int entry = Entry();
     if (entry < 0) return Abort("100 - 9");
     {
-        std::lock_guard lock(state_.sessionMutex);
+        MutexLock lock(state_.sessionMutex);
         state_.addressBook.book.Entry(entry).online = 1;  // named in the list it is about to receive
     }
     const std::string list = BuildUserListMessage(state_);
     {
-        std::lock_guard lock(state_.sessionMutex);
+        MutexLock lock(state_.sessionMutex);
         AddressBookEntry& newcomer = state_.addressBook.book.Entry(entry);
         newcomer.online = 0;
         connection_->SetKeys({newcomer.sessionKey1, newcomer.sessionKey2});
@@ -249,7 +249,7 @@ void Admission::Cancel() {
 void Admission::Unmark() {
     if (!marked_) return;
     marked_ = false;
-    std::lock_guard lock(state_.sessionMutex);
+    MutexLock lock(state_.sessionMutex);
     AddressBook& book = state_.addressBook.book;
     const int entry = FindMarkedEntry(book, mark_);
     if (entry < 0) return;

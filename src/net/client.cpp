@@ -30,9 +30,9 @@ public:
     void Connect(const std::string& address, std::function<void(bool)> done) {
         if (open || done_) return done(false);
         done_ = std::move(done);
-        std::error_code error;
-        const asio::ip::address_v4 ip = asio::ip::make_address_v4(address, error);
-        if (error) return NotFound();
+        std::error_code unparsed;
+        const asio::ip::address_v4 ip = asio::ip::make_address_v4(address, unparsed);
+        if (unparsed) return NotFound();
         socket_.emplace(context_);
         connectTimer_.expires_after(connectTimeout);
         connectTimer_.async_wait([weak = weak_from_this()](const std::error_code& error) {
@@ -69,7 +69,7 @@ public:
         connection_->Send(ControlMessage(kind::Leave), LeaveTag);
         connection_->CloseWhenSent();
         {
-            std::lock_guard lock(state_.sessionMutex);
+            MutexLock lock(state_.sessionMutex);
             state_.connectedCount = 0;
             state_.participantNames = ParticipantNames{};
             LeaveServerEntry(false);
@@ -87,7 +87,7 @@ public:
 private:
     // After a session the server's entry is offline, found by that flag since the editor may
     // have moved it; a guest login's own entry goes. The caller holds the session lock.
-    void LeaveServerEntry(bool forgetKeys) {
+    void LeaveServerEntry(bool forgetKeys) REQUIRES(state_.sessionMutex) {
         AddressBook& book = state_.addressBook.book;
         const int entry = FindOnlineEntry(book);
         if (entry < 0) return;
@@ -101,7 +101,7 @@ private:
 
     void Finish(bool connected) {
         if (!connected && state_.guestLogin) {
-            std::lock_guard lock(state_.sessionMutex);
+            MutexLock lock(state_.sessionMutex);
             DropIfGuest(state_.addressBook.book, state_.serverEntry);  // the login that failed added it
             state_.serverEntry = -1;
         }
@@ -206,13 +206,13 @@ private:
         ParticipantNames names;
         if (!ReadUserList(list, names)) return void(Fail("\r\n******　オンラインユーザーリストの生成に失敗しました ******\r\n"));
         {
-            std::lock_guard lock(state_.sessionMutex);
+            MutexLock lock(state_.sessionMutex);
             state_.participantNames = names;
         }
         state_.ui.ListsChanged();
         connection_->Send(ControlMessage(kind::Accept), NoResponseTag);
         {
-            std::lock_guard lock(state_.sessionMutex);
+            MutexLock lock(state_.sessionMutex);
             AddressBookEntry& server = state_.addressBook.book.Entry(state_.serverEntry);
             connection_->SetKeys({server.sessionKey1, server.sessionKey2});
             server.online = 1;
@@ -225,7 +225,7 @@ private:
     }
 
     Key ServerKey() {
-        std::lock_guard lock(state_.sessionMutex);
+        MutexLock lock(state_.sessionMutex);
         return state_.addressBook.book.Entry(state_.serverEntry).SecretKey();
     }
 
@@ -256,7 +256,7 @@ private:
             case kind::UserList: {
                 ParticipantNames names;
                 if (ReadUserList(message, names)) {
-                    std::lock_guard lock(state_.sessionMutex);
+                    MutexLock lock(state_.sessionMutex);
                     state_.participantNames = names;
                 } else {
                     Tell(state_, "アクティブユーザーリストの生成に失敗しました", "エラー");
@@ -280,7 +280,7 @@ private:
         if (reason == 2) AppendSystemLine(state_, Text("\r\n******　サーバからあなたに切断要求があったため切断します。 ******\r\n"));
         connection_->Close();
         {
-            std::lock_guard lock(state_.sessionMutex);
+            MutexLock lock(state_.sessionMutex);
             LeaveServerEntry(true);
             state_.serverEntry = -1;
             state_.connectedCount = 0;

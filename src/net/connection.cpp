@@ -148,9 +148,9 @@ void Connection::Deliver() {
         timersArmed_ = true;
         pause_.expires_after(LoginPause);
         pause_.async_wait([self = shared_from_this(), number = readNumber_](const asio::error_code& error) {
-            std::string message;
+            std::string request;
             if (error || number != self->readNumber_ || !self->handler_) return;
-            if (self->reader_.TakePausedLoginRequest(message)) self->Finish(ReadStatus::Message, message);
+            if (self->reader_.TakePausedLoginRequest(request)) self->Finish(ReadStatus::Message, request);
         });
     }
 }

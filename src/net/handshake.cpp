@@ -41,7 +41,7 @@ std::array<std::uint8_t, KeyConfirmationSize> SealedProof(const AddressBookEntry
     return proof;
 }
 
-AddressBookEntry& EntryAt(OrvelState& state, int index) { return state.addressBook.book.Entry(index); }
+AddressBookEntry& EntryAt(OrvelState& state, int index) REQUIRES(state.sessionMutex) { return state.addressBook.book.Entry(index); }
 
 // The friend whose name the request's name field holds: the one named exactly so, or else the
 // first whose name occurs in it (a peer may send more than the name the book knows). The sealed
@@ -70,7 +70,7 @@ void ShuffleChallenge(MessageBytes& message, const Key& key, ShuffleDirection di
 namespace {
 
 Key DrawKey(OrvelState& state, int slot) {
-    std::lock_guard lock(state.randomMutex);
+    MutexLock lock(state.randomMutex);
     return GenerateSessionKey(state.random, slot, state.clock);
 }
 
@@ -81,7 +81,7 @@ std::string BuildLoginRequest(OrvelState& state) {
     const SettingsRecord settings = state.Settings();
     const Key ownKey = settings.Get(field::ownKey);
     {
-        std::lock_guard lock(state.sessionMutex);
+        MutexLock lock(state.sessionMutex);
         EntryAt(state, state.serverEntry).sessionKey1 = generated;
     }
     std::string field = SealKeyField(MaskKey(ownKey, generated), ClientKeyLayers());
@@ -96,7 +96,7 @@ std::string BuildLoginRequest(OrvelState& state) {
 
 bool CheckChallenge(OrvelState& state, const MessageBytes& challenge) {
     const Key masked = OpenKeyField(std::span(challenge).subspan(1), 12, ServerKeyLayers());
-    std::lock_guard lock(state.sessionMutex);
+    MutexLock lock(state.sessionMutex);
     AddressBookEntry& server = EntryAt(state, state.serverEntry);
     const auto accepted = VerifyPeerKey(masked, server.SecretKey());
     if (accepted) server.sessionKey2 = *accepted;
@@ -104,7 +104,7 @@ bool CheckChallenge(OrvelState& state, const MessageBytes& challenge) {
 }
 
 std::array<std::uint8_t, KeyConfirmationSize> BuildKeyConfirmation(OrvelState& state) {
-    std::lock_guard lock(state.sessionMutex);
+    MutexLock lock(state.sessionMutex);
     return SealedProof(EntryAt(state, state.serverEntry));
 }
 
@@ -129,7 +129,7 @@ int CheckLoginRequest(OrvelState& state, std::string_view request) {
         message.size() - lineFeed - 1 > NameMaxBytes)
         return -1;
     const Key masked = OpenKeyField(AsBytes(message.substr(1, lineFeed - 1)), static_cast<int>(lineFeed - 1), ClientKeyLayers());
-    std::lock_guard lock(state.sessionMutex);
+    MutexLock lock(state.sessionMutex);
     const int entry = FindNamedIn(state.addressBook.book, message.substr(lineFeed + 1));
     if (entry < 0) return -2;
     const auto accepted = VerifyPeerKey(masked, EntryAt(state, entry).SecretKey());
@@ -141,7 +141,7 @@ int CheckLoginRequest(OrvelState& state, std::string_view request) {
 std::string BuildChallenge(OrvelState& state, int entry) {
     const Key generated = DrawKey(state, entry);
     {
-        std::lock_guard lock(state.sessionMutex);
+        MutexLock lock(state.sessionMutex);
         EntryAt(state, entry).sessionKey2 = generated;
     }
     const std::string field = SealKeyField(MaskKey(state.Settings().Get(field::ownKey), generated), ServerKeyLayers());
@@ -150,7 +150,7 @@ std::string BuildChallenge(OrvelState& state, int entry) {
 
 bool CheckKeyConfirmation(OrvelState& state, std::span<const std::uint8_t> confirmation, int entry) {
     if (confirmation.size() != KeyConfirmationSize) return false;
-    std::lock_guard lock(state.sessionMutex);
+    MutexLock lock(state.sessionMutex);
     const auto expected = SealedProof(EntryAt(state, entry));
     return std::equal(expected.begin(), expected.end(), confirmation.begin());
 }
@@ -182,7 +182,7 @@ int AcceptGuest(OrvelState& state, const GuestRequest& request) {
 
 int AddGuestEntry(OrvelState& state, std::string_view name, std::string_view key) {
     {
-        std::lock_guard lock(state.sessionMutex);
+        MutexLock lock(state.sessionMutex);
         AddressBook& book = state.addressBook.book;
         if (book.Count() < AddressBookCapacity) {
             const int index = book.Count();

@@ -9,14 +9,14 @@ namespace orvel {
 MessageBuffer::MessageBuffer() : lines_(MessageBufferLines) {}
 
 void MessageBuffer::KeepOldestWith(Keeper keeper) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     keeper_ = std::move(keeper);
 }
 
 void MessageBuffer::Append(std::string_view line) {
     line = line.substr(0, line.find('\0'));
     line = line.substr(0, Cp932Prefix(line, MessageLineMax));
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (count_ - first_ >= MessageBufferLines) MakeRoom();
     Slot& slot = lines_[count_ % MessageBufferLines];
     std::copy(line.begin(), line.end(), slot.begin());
@@ -37,23 +37,23 @@ void MessageBuffer::MakeRoom() {
 }
 
 std::uint32_t MessageBuffer::Count() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return count_;
 }
 
 std::uint32_t MessageBuffer::First() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return first_;
 }
 
 std::string MessageBuffer::Line(std::uint32_t index) const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (index < first_ || index >= count_) return {};
     return SlotOf(index).data();
 }
 
 std::vector<std::string> MessageBuffer::Snapshot() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     std::vector<std::string> lines;
     lines.reserve(count_ - first_);
     for (std::uint32_t i = first_; i < count_; ++i) lines.emplace_back(SlotOf(i).data());
@@ -61,7 +61,7 @@ std::vector<std::string> MessageBuffer::Snapshot() const {
 }
 
 void MessageBuffer::Clear() {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     first_ = 0;
     count_ = 0;
     shownCount = 0;

@@ -3,10 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "net/mutex.h"
 
 namespace orvel {
 
@@ -44,14 +45,14 @@ public:
 
 private:
     using Slot = std::array<char, MessageLineMax + 1>;
-    const Slot& SlotOf(std::uint32_t index) const { return lines_[index % MessageBufferLines]; }
-    void MakeRoom();
+    const Slot& SlotOf(std::uint32_t index) const REQUIRES(mutex_) { return lines_[index % MessageBufferLines]; }
+    void MakeRoom() REQUIRES(mutex_);
 
-    mutable std::mutex mutex_;
-    std::vector<Slot> lines_;
-    std::uint32_t first_ = 0;
-    std::uint32_t count_ = 0;
-    Keeper keeper_;
+    mutable Mutex mutex_;
+    std::vector<Slot> lines_ GUARDED_BY(mutex_);
+    std::uint32_t first_ GUARDED_BY(mutex_) = 0;
+    std::uint32_t count_ GUARDED_BY(mutex_) = 0;
+    Keeper keeper_ GUARDED_BY(mutex_);
 };
 
 }  // namespace orvel

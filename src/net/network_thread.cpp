@@ -6,12 +6,12 @@
 namespace orvel {
 
 void Mailbox::Post(std::function<void()> task) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (context_) asio::post(*context_, std::move(task));
 }
 
 void Mailbox::Close() {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     context_ = nullptr;
 }
 

@@ -4,8 +4,9 @@
 #include <asio/executor_work_guard.hpp>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
+
+#include "net/mutex.h"
 
 namespace orvel {
 
@@ -18,8 +19,8 @@ public:
     void Close();
 
 private:
-    std::mutex mutex_;
-    asio::io_context* context_;
+    Mutex mutex_;
+    asio::io_context* context_ GUARDED_BY(mutex_);
 };
 
 // The one thread of a process that owns every socket, timer and session. Front ends post work

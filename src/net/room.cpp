@@ -23,7 +23,7 @@ Room::Room(OrvelState& state, asio::io_context& context, MemberLimits limits, Se
 void Room::Start() { SweepStalled(); }
 
 bool Room::HasRoom() {
-    std::lock_guard lock(state_.sessionMutex);
+    MutexLock lock(state_.sessionMutex);
     return static_cast<std::uint32_t>(state_.connectedCount + reserved_) < state_.Settings().Get(field::maxClients);
 }
 
@@ -38,7 +38,7 @@ bool Room::IsMember(const MemberPtr& member) const { return slots_[static_cast<s
 // Where each member's entry stands in the book now; the editor may have moved it.
 std::vector<std::pair<int, Room::MemberPtr>> Room::InBookOrder() {
     std::vector<std::pair<int, MemberPtr>> members;
-    std::lock_guard lock(state_.sessionMutex);
+    MutexLock lock(state_.sessionMutex);
     for (const MemberPtr& m : slots_)
         if (m) members.emplace_back(FindMemberEntry(state_.addressBook.book, static_cast<std::uint32_t>(m->slot)), m);
     std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -48,7 +48,7 @@ std::vector<std::pair<int, Room::MemberPtr>> Room::InBookOrder() {
 void Room::Join(int slot, int entry, std::shared_ptr<Connection> connection) {
     std::string name;
     {
-        std::lock_guard lock(state_.sessionMutex);
+        MutexLock lock(state_.sessionMutex);
         AddressBookEntry& e = state_.addressBook.book.Entry(entry);
         name = e.Name();
         e.slotIndex = static_cast<std::uint32_t>(slot);
@@ -60,11 +60,11 @@ void Room::Join(int slot, int entry, std::shared_ptr<Connection> connection) {
     // The connection holds its handlers, so they hold the member weakly.
     member->connection->OnWriteFailure([weak = weak_from_this(), weakMember = std::weak_ptr(member)](int tag) {
         auto self = weak.lock();
-        auto member = weakMember.lock();
-        if (self && member && self->IsMember(member)) {
+        auto failed = weakMember.lock();
+        if (self && failed && self->IsMember(failed)) {
             if (tag == PastLineTag) AppendSystemLine(self->state_, AdmissionFailureLine("100 - 8"));
-            if (tag == PastLineTag) return self->RemoveLost(member);
-            self->RemoveUnreachable(member, tag);
+            if (tag == PastLineTag) return self->RemoveLost(failed);
+            self->RemoveUnreachable(failed, tag);
         }
     });
     ReadFrom(member);
@@ -99,8 +99,8 @@ void Room::ReadFrom(const MemberPtr& member) {
     member->connection->ReadEach(Expect::Session,
                              [weak = weak_from_this(), weakMember = std::weak_ptr(member)](ReadStatus status, std::string& message) {
                                  auto self = weak.lock();
-                                 auto member = weakMember.lock();
-                                 if (self && member && self->IsMember(member)) self->OnMessage(member, status, message);
+                                 auto reader = weakMember.lock();
+                                 if (self && reader && self->IsMember(reader)) self->OnMessage(reader, status, message);
                              });
 }
 
@@ -184,7 +184,7 @@ bool Room::Detach(MemberPtr member) {
     if (!IsMember(member)) return false;
     slots_[static_cast<std::size_t>(member->slot)].reset();
     member->pause.cancel();
-    std::lock_guard lock(state_.sessionMutex);
+    MutexLock lock(state_.sessionMutex);
     AddressBook& book = state_.addressBook.book;
     const int entry = FindMemberEntry(book, static_cast<std::uint32_t>(member->slot));
     if (entry >= 0) {
@@ -219,7 +219,7 @@ void Room::DisconnectClient(int entry) {
 
 void Room::RemoveOne(MemberPtr member) {
     {
-        std::lock_guard lock(state_.sessionMutex);
+        MutexLock lock(state_.sessionMutex);
         const int entry = FindMemberEntry(state_.addressBook.book, static_cast<std::uint32_t>(member->slot));
         if (entry >= 0) {
             state_.addressBook.book.Entry(entry).sessionKey1 = Key{};
@@ -239,7 +239,7 @@ void Room::RemoveOne(MemberPtr member) {
 void Room::RemoveAll() {
     CloseMembers();
     {
-        std::lock_guard lock(state_.sessionMutex);
+        MutexLock lock(state_.sessionMutex);
         for (AddressBookEntry& e : state_.addressBook.book.Entries()) {
             e.sessionKey1 = Key{};
             e.sessionKey2 = Key{};
@@ -276,7 +276,7 @@ void Room::CloseMembers() {
         if (m) m->connection->Close();
         m.reset();
     }
-    std::lock_guard lock(state_.sessionMutex);
+    MutexLock lock(state_.sessionMutex);
     AddressBook& book = state_.addressBook.book;
     for (int i = book.Count() - 1; i >= 0; --i) {
         if (book.Entry(i).online == 1) DropIfGuest(book, i);

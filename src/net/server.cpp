@@ -121,7 +121,7 @@ Server::~Server() { Stop(); }
 
 bool Server::Start() {
     {
-        std::lock_guard lock(state_.sessionMutex);
+        MutexLock lock(state_.sessionMutex);
         for (AddressBookEntry& entry : state_.addressBook.book.Entries()) entry.online = 0;
     }
     state_.PublishSettings();
@@ -147,7 +147,7 @@ void Server::StartPortMapping(const std::shared_ptr<ServerCore>& core) {
         port_, portMapping.routerUrl, portMapping.times,
         [mail = network_.Mail(), weak = std::weak_ptr(core)](const PortMappingReport& report) {
             mail->Post([weak, report] {
-                if (auto core = weak.lock()) core->PortMappingReported(report);
+                if (auto live = weak.lock()) live->PortMappingReported(report);
             });
         });
 }

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <string>
 
 #include "cipher/session_key.h"
 #include "net/message_buffer.h"
+#include "net/mutex.h"
 #include "net/user_interface.h"
 #include "net/wire.h"
 #include "store/address_book.h"
@@ -31,30 +31,26 @@ struct OrvelState {
 
     // Owned by the front end's thread; the network thread reads the copy published below.
     StoredSettings settings;
-    StoredAddressBook addressBook;
     UserDictionary dictionary;
-    PseudoRandom random;
-    std::mutex randomMutex;  // keys are drawn on the network thread, colours on the window's
+    // Keys are drawn on the network thread, colours on the window's.
+    Mutex randomMutex;
+    PseudoRandom random GUARDED_BY(randomMutex);
     SecondsClock clock;  // calendar seconds for key generation; empty for the real clock
 
     MessageBuffer messages;
 
     // Takes a copy of settings.record for the network thread: after every change that the
     // network must see (a settings dialog's OK, the start of a server or a connection).
-    void PublishSettings() {
-        std::lock_guard lock(settingsMutex_);
-        published_ = settings.record;
-    }
-    SettingsRecord Settings() const {
-        std::lock_guard lock(settingsMutex_);
-        return published_;
-    }
+    void PublishSettings() { published_.Publish(settings.record); }
+    SettingsRecord Settings() const { return published_.Get(); }
 
-    // Guards the session fields of address-book entries, the entry count, connectedCount and
-    // participantNames. Never held while a box is shown.
-    std::mutex sessionMutex;
-    int connectedCount = 0;
-    ParticipantNames participantNames;
+    // Friends and guests with their session fields, and who is in the room: the network thread
+    // changes the session fields and the count, the editor names and keys, each under the lock.
+    // Never held while a box is shown.
+    Mutex sessionMutex;
+    StoredAddressBook addressBook GUARDED_BY(sessionMutex);
+    int connectedCount GUARDED_BY(sessionMutex) = 0;
+    ParticipantNames participantNames GUARDED_BY(sessionMutex);
 
     // Client mode: the entry that stands for the server, -1 for none, and for a guest login the
     // name and passphrase typed for it.
@@ -68,8 +64,23 @@ struct OrvelState {
     std::string connectToAddress;
 
 private:
-    mutable std::mutex settingsMutex_;
-    SettingsRecord published_;
+    // The settings record as the network thread sees it, swapped whole under its own lock.
+    class PublishedSettings {
+    public:
+        void Publish(const SettingsRecord& record) {
+            MutexLock lock(mutex_);
+            record_ = record;
+        }
+        SettingsRecord Get() const {
+            MutexLock lock(mutex_);
+            return record_;
+        }
+
+    private:
+        mutable Mutex mutex_;
+        SettingsRecord record_ GUARDED_BY(mutex_);
+    };
+    PublishedSettings published_;
 };
 
 // Appends a line to the message buffer and tells the window; every thread reports this way.

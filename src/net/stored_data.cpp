@@ -8,8 +8,11 @@ namespace orvel {
 std::vector<std::string> LoadStoredData(OrvelState& state) {
     std::vector<std::string> errors;
     std::string error;
-    if (!LoadAddressBook(state.dataDir, state.settings.record.Get(field::ownKey), state.addressBook, error))
-        errors.push_back(error);
+    {
+        MutexLock lock(state.sessionMutex);
+        if (!LoadAddressBook(state.dataDir, state.settings.record.Get(field::ownKey), state.addressBook, error))
+            errors.push_back(error);
+    }
     if (!LoadDictionary(state.dataDir, state.dictionary, error)) errors.push_back(error);
     ApplyStateDefaults(state);
     return errors;
@@ -25,7 +28,7 @@ void ApplyStateDefaults(OrvelState& state) {
         if (SaveChatLogAutomatically(state.dataDir, state.Settings(), oldest, LocalTimeNow(), error) == SaveOutcome::Failed)
             Tell(state, error, "エラー", BoxIcon::Error);
     });
-    std::lock_guard lock(state.sessionMutex);
+    MutexLock lock(state.sessionMutex);
     state.connectedCount = 0;
     state.participantNames = ParticipantNames{};
     state.guestLogin = false;
@@ -36,7 +39,11 @@ void ApplyStateDefaults(OrvelState& state) {
 std::vector<std::string> SaveOnExit(OrvelState& state, const std::tm& localNow) {
     std::vector<std::string> errors;
     std::string error;
-    if (!SaveSettingsAndAddressBook(state.dataDir, state.settings, state.addressBook, error)) errors.push_back(error);
+    const StoredAddressBook book = [&state] {
+        MutexLock lock(state.sessionMutex);
+        return state.addressBook;
+    }();
+    if (!SaveSettingsAndAddressBook(state.dataDir, state.settings, book, error)) errors.push_back(error);
     if (!SaveDictionary(state.dataDir, state.dictionary, error)) errors.push_back(error);
     const auto lines = state.messages.Snapshot();
     if (SaveChatLogAutomatically(state.dataDir, state.settings.record, lines, localNow, error) == SaveOutcome::Failed)

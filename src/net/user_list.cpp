@@ -6,7 +6,7 @@ namespace orvel {
 
 std::string BuildUserListMessage(OrvelState& state) {
     std::vector<std::string> names{state.Settings().Get(field::handleName)};
-    std::lock_guard lock(state.sessionMutex);
+    MutexLock lock(state.sessionMutex);
     const AddressBook& book = state.addressBook.book;
     for (int i = 0; i < book.Count() && names.size() < ParticipantCapacity; ++i)
         if (book.Entry(i).online == 1) names.push_back(book.Entry(i).Name());

@@ -27,7 +27,7 @@ QString AddRefusal(AddressBook::AddResult result) {
 
 }  // namespace
 
-AddressBookEditor::AddressBookEditor(AddressBook& book, std::mutex& bookLock, int& rememberedIndex, SaveFunction save,
+AddressBookEditor::AddressBookEditor(AddressBook& book, Mutex& bookLock, int& rememberedIndex, SaveFunction save,
                                      MessageBoxFunction showBox, QWidget* parent)
     : ListEditor({QStringLiteral("アドレス帳管理"), QStringLiteral("この人を削除"),
                   QStringLiteral("アドレス帳の保存に失敗しました。")},

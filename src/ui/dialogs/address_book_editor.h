@@ -1,7 +1,6 @@
 #pragma once
 
-#include <mutex>
-
+#include "net/mutex.h"
 #include "store/address_book.h"
 #include "ui/dialogs/list_editor.h"
 
@@ -16,7 +15,7 @@ class AddressBookEditor : public ListEditor {
 public:
     // `bookLock` is the lock the sessions take for the entries and the count; it is held only
     // while the table changes, never while a box is shown or `save` runs.
-    AddressBookEditor(AddressBook& book, std::mutex& bookLock, int& rememberedIndex, SaveFunction save,
+    AddressBookEditor(AddressBook& book, Mutex& bookLock, int& rememberedIndex, SaveFunction save,
                       MessageBoxFunction showBox = ExecMessageBox, QWidget* parent = nullptr);
 
 private:
@@ -28,7 +27,7 @@ private:
     void tidyBeforeSave() override;
 
     AddressBook& book_;
-    std::mutex& bookLock_;
+    Mutex& bookLock_;
     Cp932LineEdit* name_;
     Cp932LineEdit* key_;
 };

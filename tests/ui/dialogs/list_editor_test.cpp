@@ -3,7 +3,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
-#include <mutex>
 
 #include "ui_test_support.h"
 #include "store/cp932.h"
@@ -70,7 +69,7 @@ private:
     void addFriends(std::initializer_list<const char*> names);
 
     AddressBook book_;
-    std::mutex bookLock_;
+    orvel::Mutex bookLock_;
     UserDictionary dictionary_;
     int remembered_ = 0;
     int saves_ = 0;
