@@ -19,7 +19,7 @@ using namespace orvel::test;
 
 namespace {
 
-// In ICQ mode the program starts without asking for the mode.
+// Started in client mode, the program does not ask for the mode.
 const app::CommandLine StraightToClientMode{true, "127.0.0.1"};
 
 }  // namespace
