@@ -32,7 +32,7 @@ std::string SealText(std::string_view text, const Key& key1, const Key& key2);
 std::size_t SealTextInto(std::string_view text, const Key& key1, const Key& key2, std::span<std::uint8_t> out);
 std::size_t SealedTextLength(std::string_view text, const Key& key1, const Key& key2);
 
-// The Plain transform over a whole file image; writes a zero byte at `length`.
-void FileBlockCipher(std::span<std::uint8_t> buffer, int length, const Key& key1, const Key& key2);
+// The Plain transform over every byte of a file image, in place.
+void FileBlockCipher(std::span<std::uint8_t> bytes, const Key& key1, const Key& key2);
 
 }  // namespace orvel

@@ -105,14 +105,15 @@ TEST(CipherBytes, RefusesABufferWithoutRoomInsteadOfOverrunning) {
     EXPECT_EQ(tight[0], 0xCF);
 }
 
-TEST(FileBlockCipher, IsItsOwnInverseAndTerminates) {
+TEST(FileBlockCipher, IsItsOwnInverseAndStaysInItsBytes) {
     Vec buffer{0x00, 0x01, 0xFF, 0x00, 0x77};
-    FileBlockCipher(buffer, 4, KeyOf("qkmb47rt"), Key{0, 0, 0, 0, 0, 0, 0, 0});
-    EXPECT_EQ(buffer[4], 0);
+    const auto four = std::span(buffer).first(4);
+    FileBlockCipher(four, KeyOf("qkmb47rt"), Zero);
+    EXPECT_EQ(buffer[4], 0x77);
     const std::uint8_t k = EffectiveKeyByte(KeyOf("qkmb47rt"), Zero);
     EXPECT_EQ(buffer[0], k);
-    FileBlockCipher(buffer, 4, KeyOf("qkmb47rt"), Zero);
-    EXPECT_EQ(buffer, (Vec{0x00, 0x01, 0xFF, 0x00, 0x00}));
+    FileBlockCipher(four, KeyOf("qkmb47rt"), Zero);
+    EXPECT_EQ(buffer, (Vec{0x00, 0x01, 0xFF, 0x00, 0x77}));
 }
 
 }  // namespace
