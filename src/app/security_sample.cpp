@@ -19,7 +19,7 @@ std::string SecuritySample(std::string_view newestLine, const Key& ownKey) {
     ShuffleBytes(bytes, SecuritySampleKeys[0], ShuffleDirection::Forward);
     ShuffleBytes(bytes, SecuritySampleKeys[1], ShuffleDirection::Backward);
     ShuffleBytes(bytes, SecuritySampleKeys[2], ShuffleDirection::Forward);
-    FileBlockCipher(excerpt, static_cast<int>(SecurityExcerptBytes), ownKey, SecuritySampleKeys[3]);
+    FileBlockCipher(bytes, ownKey, SecuritySampleKeys[3]);
     return std::string(TextUpTo(std::string_view(reinterpret_cast<const char*>(excerpt.data()), excerpt.size()),
                                 SecurityExcerptBytes));
 }

@@ -44,7 +44,8 @@ SendOutcome SessionCommands::SendLine(std::string line) {
         server_->SendLine(std::move(line));
         return SendOutcome::Sent;
     }
-    return client_ && client_->SendLine(std::move(line)) != -2 ? SendOutcome::Sent : SendOutcome::NotConnected;
+    if (!client_ || client_->SendLine(std::move(line)) == Client::SendOutcome::NotConnected) return SendOutcome::NotConnected;
+    return SendOutcome::Sent;
 }
 
 SendOutcome SessionCommands::SendTyped(std::string_view name, std::string_view text) {

@@ -44,9 +44,9 @@ int DisconnectRequestEntry(const AddressBook& book, std::string_view row, std::s
 CommandLine ParseCommandLine(std::string_view first) {
     CommandLine line;
     if (first.empty()) return line;
-    if (first[0] == 'S' || first[0] == 's') line.icqMode = true;
+    if (first[0] == 'S' || first[0] == 's') line.startInClientMode = true;
     if (first[0] == 'C' || first[0] == 'c') {
-        line.icqMode = true;
+        line.startInClientMode = true;
         line.connectTo = std::string(first.substr(1, 15));
     }
     return line;

@@ -33,7 +33,7 @@ int DisconnectRequestEntry(const AddressBook& book, std::string_view row, std::s
 // The one command-line option: "S"/"s" starts in client mode, "C"/"c" directly followed by an
 // address starts in client mode with that address.
 struct CommandLine {
-    bool icqMode = false;
+    bool startInClientMode = false;
     std::string connectTo;
 };
 CommandLine ParseCommandLine(std::string_view firstArgument);

@@ -73,7 +73,7 @@ std::size_t SealedLength(std::span<const std::uint8_t> input, const Key& key1, c
 }
 
 std::size_t CipherBytes(std::span<std::uint8_t> buffer, int length, const Key& key1, const Key& key2,
-                        CipherMode mode, const CapacityWarning& onOverCapacity) {
+                        CipherMode mode) {
     const std::size_t n = length > 0 ? static_cast<std::size_t>(length) : 0;
     RequireRoom(buffer, n);
     const std::uint8_t k = EffectiveKeyByte(key1, key2);
@@ -84,7 +84,6 @@ std::size_t CipherBytes(std::span<std::uint8_t> buffer, int length, const Key& k
         case CipherMode::Open: result = Open(buffer, n, k); break;
     }
     buffer[result] = 0;
-    if (result > CipherCapacity && onOverCapacity) onOverCapacity(result);
     return result;
 }
 
@@ -119,10 +118,8 @@ std::string SealText(std::string_view text, const Key& key1, const Key& key2) {
     return sealed;
 }
 
-void FileBlockCipher(std::span<std::uint8_t> buffer, int length, const Key& key1, const Key& key2) {
-    const std::size_t n = length > 0 ? static_cast<std::size_t>(length) : 0;
-    RequireRoom(buffer, n);
-    buffer[Xor(buffer, n, EffectiveKeyByte(key1, key2))] = 0;
+void FileBlockCipher(std::span<std::uint8_t> bytes, const Key& key1, const Key& key2) {
+    Xor(bytes, bytes.size(), EffectiveKeyByte(key1, key2));
 }
 
 }  // namespace orvel

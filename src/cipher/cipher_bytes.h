@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,12 +11,6 @@
 namespace orvel {
 
 enum class CipherMode : int { Plain = 0, Seal = 1, Open = -1 };
-
-// Results longer than this draw the capacity warning; they are returned in full all the same.
-inline constexpr std::size_t CipherCapacity = 1024;
-
-// Told the length of an over-long result; the front end shows its warning box.
-using CapacityWarning = std::function<void(std::size_t resultLength)>;
 
 // The one byte that all 16 key bytes and 0xCF fold into.
 std::uint8_t EffectiveKeyByte(const Key& key1, const Key& key2);
@@ -29,7 +22,7 @@ std::size_t SealedLength(std::span<const std::uint8_t> input, const Key& key1, c
 // result; returns the result's length. Seal needs room for SealedLength() + 1 bytes, the other
 // modes for length + 1; a smaller buffer is a caller's mistake (std::length_error).
 std::size_t CipherBytes(std::span<std::uint8_t> buffer, int length, const Key& key1, const Key& key2,
-                        CipherMode mode, const CapacityWarning& onOverCapacity = {});
+                        CipherMode mode);
 
 // Seals a text for a zero-terminated message. Unlike a bare Seal, a last byte that seals to zero
 // is escaped as well, so the terminator cannot swallow it; Open reads both forms alike.
@@ -39,7 +32,7 @@ std::string SealText(std::string_view text, const Key& key1, const Key& key2);
 std::size_t SealTextInto(std::string_view text, const Key& key1, const Key& key2, std::span<std::uint8_t> out);
 std::size_t SealedTextLength(std::string_view text, const Key& key1, const Key& key2);
 
-// The Plain transform over a whole file image; writes a zero byte at `length`.
-void FileBlockCipher(std::span<std::uint8_t> buffer, int length, const Key& key1, const Key& key2);
+// The Plain transform over every byte of a file image, in place.
+void FileBlockCipher(std::span<std::uint8_t> bytes, const Key& key1, const Key& key2);
 
 }  // namespace orvel

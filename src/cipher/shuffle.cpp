@@ -50,9 +50,8 @@ void Swaps(T* items, std::size_t n, const Key& key, ShuffleDirection direction) 
 
 }  // namespace
 
-std::uint8_t ShuffleBytes(std::span<std::uint8_t> buffer, const Key& key, ShuffleDirection direction) {
+void ShuffleBytes(std::span<std::uint8_t> buffer, const Key& key, ShuffleDirection direction) {
     Swaps(buffer.data(), buffer.size(), key, direction);
-    return buffer.empty() ? 0 : buffer[0];
 }
 
 ShufflePlan::ShufflePlan(const Key& key, std::size_t length) : source_(length) {

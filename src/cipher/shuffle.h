@@ -12,17 +12,15 @@ namespace orvel {
 
 enum class ShuffleDirection : int { Backward = 0, Forward = 1 };
 
-// The keyed transposition, swap by swap. Returns the first byte after shuffling (0 for an
-// empty buffer); callers ignore it.
-std::uint8_t ShuffleBytes(std::span<std::uint8_t> buffer, const Key& key, ShuffleDirection direction);
+// The keyed transposition, swap by swap.
+void ShuffleBytes(std::span<std::uint8_t> buffer, const Key& key, ShuffleDirection direction);
 
 // A key and a length always give the same permutation, so a connection works it out once per
 // length and then moves each byte once instead of making up to 81 swaps per byte.
 class ShufflePlan {
 public:
     ShufflePlan(const Key& key, std::size_t length);
-    std::size_t Length() const { return source_.size(); }
-    // `buffer` must hold exactly Length() bytes.
+    // `buffer` must hold exactly the planned length.
     void Apply(std::span<std::uint8_t> buffer, ShuffleDirection direction) const;
 
 private:
@@ -33,7 +31,6 @@ private:
 class Shuffler {
 public:
     explicit Shuffler(const Key& key) : key_(key) {}
-    const Key& ShuffleKey() const { return key_; }
     void Apply(std::span<std::uint8_t> buffer, ShuffleDirection direction);
 
 private:

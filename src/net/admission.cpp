@@ -98,7 +98,7 @@ void Admission::Friend(const std::string& request) {
     std::copy_n(request.begin(), std::min(request.size(), received.size()), received.begin());
     ShuffleLoginRequest(received, ShuffleDirection::Backward);
     const int entry = CheckLoginRequest(state_, std::string_view(reinterpret_cast<const char*>(received.data()), received.size()));
-    if (entry == -2)
+    if (entry == LoginNameUnknown)
         return Reject("100 - 6", Text("　system : とあるクライアントから接続要求がありましたがアドレス帳に名前が存在しなかったため接続を拒否しました \r\n"));
     if (entry < 0) return Reject("100 - 5", Text("　system : とあるクライアントから接続要求がありましたが認証に失敗したため接続を拒否しました \r\n"));
     Mark(entry);

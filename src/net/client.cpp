@@ -322,21 +322,21 @@ bool Client::ConnectToServer(const std::string& address) {
     return outcome->get_future().get();
 }
 
-int Client::SendLine(std::string line) {
-    if (!core_->open) return -2;
+Client::SendOutcome Client::SendLine(std::string line) {
+    if (!core_->open) return SendOutcome::NotConnected;
     if (line.empty()) {
         Tell(state_, "送信するデータがありませんでした。", "クライアント");
-        return 0;
+        return SendOutcome::NothingToSend;
     }
     network_.Post([core = core_, line = std::move(line)] { core->Send(line); });
     state_.ui.MessagesAdded();
-    return 1;
+    return SendOutcome::Sent;
 }
 
-int Client::DisconnectFromServer() {
-    if (!core_->open) return -1;
+Client::DisconnectOutcome Client::DisconnectFromServer() {
+    if (!core_->open) return DisconnectOutcome::NoSession;
     network_.Run([core = core_] { core->Disconnect(); });
-    return 0;
+    return DisconnectOutcome::Disconnected;
 }
 
 bool Client::Connected() const { return core_->open; }

@@ -31,10 +31,12 @@ public:
     // Connect() and wait for the outcome; never on the network thread.
     bool ConnectToServer(const std::string& address);
 
-    // A chat line to the server: -2 without a session, 0 for an empty line, else 1.
-    int SendLine(std::string line);
-    // Ends the session from this side with the leave request: -1 when none was open, else 0.
-    int DisconnectFromServer();
+    enum class SendOutcome { NotConnected, NothingToSend, Sent };
+    // A chat line to the server.
+    SendOutcome SendLine(std::string line);
+    enum class DisconnectOutcome { NoSession, Disconnected };
+    // Ends the session from this side with the leave request.
+    DisconnectOutcome DisconnectFromServer();
     bool Connected() const;
     // Ends the attempt or the session at once; the destructor does it too.
     void Stop();

@@ -123,17 +123,17 @@ std::optional<std::string> BuildGuestRequest(OrvelState& state, std::string_view
 
 int CheckLoginRequest(OrvelState& state, std::string_view request) {
     const std::string_view message = AsText(request);
-    if (message.empty() || message[0] != kind::Login) return -1;
+    if (message.empty() || message[0] != kind::Login) return LoginRefused;
     const std::size_t lineFeed = message.rfind('\n');
     if (lineFeed == std::string_view::npos || lineFeed - 1 < KeyFieldMin || lineFeed - 1 > KeyFieldMax ||
         message.size() - lineFeed - 1 > NameMaxBytes)
-        return -1;
+        return LoginRefused;
     const Key masked = OpenKeyField(AsBytes(message.substr(1, lineFeed - 1)), static_cast<int>(lineFeed - 1), ClientKeyLayers());
     MutexLock lock(state.sessionMutex);
     const int entry = FindNamedIn(state.addressBook.book, message.substr(lineFeed + 1));
-    if (entry < 0) return -2;
+    if (entry < 0) return LoginNameUnknown;
     const auto accepted = VerifyPeerKey(masked, EntryAt(state, entry).SecretKey());
-    if (!accepted) return -1;
+    if (!accepted) return LoginRefused;
     EntryAt(state, entry).sessionKey1 = *accepted;
     return entry;
 }

@@ -30,8 +30,9 @@ std::array<std::uint8_t, KeyConfirmationSize> BuildKeyConfirmation(OrvelState& s
 // is full (the box has been shown) and the attempt must end.
 std::optional<std::string> BuildGuestRequest(OrvelState& state, std::string_view name, std::string_view passphrase);
 
-// Server side. CheckLoginRequest: the entry index, -1 for a refused or malformed request,
-// -2 when no entry's name occurs in it.
+// Server side. CheckLoginRequest: the entry index, or one of these.
+inline constexpr int LoginRefused = -1;      // a malformed request or a wrong key
+inline constexpr int LoginNameUnknown = -2;  // no entry's name occurs in it
 int CheckLoginRequest(OrvelState& state, std::string_view request);
 std::string BuildChallenge(OrvelState& state, int entry);
 bool CheckKeyConfirmation(OrvelState& state, std::span<const std::uint8_t> confirmation, int entry);

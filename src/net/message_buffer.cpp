@@ -65,7 +65,6 @@ void MessageBuffer::Clear() {
     first_ = 0;
     count_ = 0;
     shownCount = 0;
-    outputPosition = 0;
 }
 
 }  // namespace orvel

@@ -39,9 +39,8 @@ public:
     std::vector<std::string> Snapshot() const;
     void Clear();
 
-    // What the chat window has shown so far; only the window thread touches these.
+    // What the chat window has shown so far; only the window thread touches it.
     std::uint32_t shownCount = 0;
-    std::uint32_t outputPosition = 0;
 
 private:
     using Slot = std::array<char, MessageLineMax + 1>;

@@ -60,7 +60,7 @@ struct OrvelState {
     std::string guestPassphrase;
 
     bool serverMode = false;
-    bool icqMode = false;
+    bool startInClientMode = false;
     std::string connectToAddress;
 
 private:

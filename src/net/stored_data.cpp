@@ -33,7 +33,7 @@ void ApplyStateDefaults(OrvelState& state) {
     state.participantNames = ParticipantNames{};
     state.guestLogin = false;
     for (AddressBookEntry& entry : state.addressBook.book.Entries()) entry.online = 0;
-    if (!state.icqMode) state.connectToAddress = state.settings.record.Get(field::defaultServer);
+    if (!state.startInClientMode) state.connectToAddress = state.settings.record.Get(field::defaultServer);
 }
 
 std::vector<std::string> SaveOnExit(OrvelState& state, const std::tm& localNow) {

@@ -109,9 +109,9 @@ void AddressBook::SetCount(int count) { addressBookCount_ = std::clamp(count, 0,
 namespace {
 
 // Both passes are the same XOR, so one routine enciphers and deciphers.
-void CipherBlock(std::span<std::uint8_t> block, std::size_t length, const Key& ownKey) {
-    FileBlockCipher(block, static_cast<int>(length), AddressBookFilePair.first, AddressBookFilePair.second);
-    FileBlockCipher(block, static_cast<int>(length), AddressBookFileKeyE, ownKey);
+void CipherBlock(std::span<std::uint8_t> block, const Key& ownKey) {
+    FileBlockCipher(block, AddressBookFilePair.first, AddressBookFilePair.second);
+    FileBlockCipher(block, AddressBookFileKeyE, ownKey);
 }
 
 // A guest's entry lives as long as its session; only friends belong in the file.
@@ -139,9 +139,9 @@ void DecodeAddressBookFile(std::span<const std::uint8_t> bytes, const Key& ownKe
     // A damaged count must never index past the table.
     stored.book.SetCount(static_cast<std::int32_t>(GetU32(bytes.data(), 0)));
     const std::size_t supplied = std::min(bytes.size(), AddressBookFileSize) - 4;
-    std::vector<std::uint8_t> block(AddressBookBlockSize + 1, 0);
+    std::vector<std::uint8_t> block(AddressBookBlockSize, 0);
     std::copy_n(bytes.begin() + 4, supplied, block.begin());
-    CipherBlock(block, supplied, ownKey);  // what a short file lacks stays zero
+    CipherBlock(std::span(block).first(supplied), ownKey);  // what a short file lacks stays zero
     for (std::size_t i = 0; i < AddressBookCapacity; ++i)
         stored.book.Entries()[i] = AddressBookEntry::Decode(block.data() + i * AddressBookEntrySize);
     std::copy_n(block.begin() + AddressBookCapacity * AddressBookEntrySize, AddressBookTailSize, stored.tail.begin());
@@ -154,13 +154,12 @@ std::optional<std::vector<std::uint8_t>> AddressBookFileImage(const std::filesys
     DropGuests(book);
     std::error_code ignored;
     if (book.Count() == 0 && !std::filesystem::exists(dir / AddressBookFileName, ignored)) return std::nullopt;
-    std::vector<std::uint8_t> image(AddressBookFileSize + 1, 0);
+    std::vector<std::uint8_t> image(AddressBookFileSize, 0);
     PutU32(image.data(), 0, static_cast<std::uint32_t>(book.Count()));
     std::uint8_t* block = image.data() + 4;
     for (std::size_t i = 0; i < AddressBookCapacity; ++i) book.Entries()[i].Encode(block + i * AddressBookEntrySize);
     std::copy(stored.tail.begin(), stored.tail.end(), block + AddressBookCapacity * AddressBookEntrySize);
-    CipherBlock(std::span(block, AddressBookBlockSize + 1), AddressBookBlockSize, ownKey);
-    image.pop_back();  // the cipher's spare byte
+    CipherBlock(std::span(block, AddressBookBlockSize), ownKey);
     return image;
 }
 

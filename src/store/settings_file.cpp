@@ -29,19 +29,18 @@ LoadOutcome LoadSettings(const std::filesystem::path& dir, StoredSettings& setti
 // every text field still ends within its width.
 void DecodeSettingsFile(std::span<const std::uint8_t> bytes, StoredSettings& settings) {
     const std::size_t supplied = std::min(bytes.size(), SettingsFileSize);
-    std::array<std::uint8_t, SettingsFileSize + 1> plain{};
+    std::array<std::uint8_t, SettingsFileSize> plain{};
     std::copy_n(bytes.begin(), supplied, plain.begin());
-    FileBlockCipher(plain, static_cast<int>(supplied), SettingsFilePair.first, SettingsFilePair.second);
+    FileBlockCipher(std::span(plain).first(supplied), SettingsFilePair.first, SettingsFilePair.second);
     std::copy_n(plain.begin(), SettingsRecordSize, settings.record.Raw().begin());
     std::copy_n(plain.begin() + SettingsRecordSize, SettingsTailSize, settings.tail.begin());
 }
 
 std::vector<std::uint8_t> SettingsFileImage(const StoredSettings& settings) {
-    std::vector<std::uint8_t> image(SettingsFileSize + 1, 0);
+    std::vector<std::uint8_t> image(SettingsFileSize, 0);
     std::copy(settings.record.Raw().begin(), settings.record.Raw().end(), image.begin());
     std::copy(settings.tail.begin(), settings.tail.end(), image.begin() + SettingsRecordSize);
-    FileBlockCipher(image, SettingsFileSize, SettingsFilePair.first, SettingsFilePair.second);
-    image.pop_back();  // the cipher's spare byte
+    FileBlockCipher(image, SettingsFilePair.first, SettingsFilePair.second);
     return image;
 }
 

@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <span>
 
-#include "cipher/cipher_bytes.h"
-#include "cipher/shuffle.h"
+#include "bytes.h"
 #include "store/cp932.h"
 
 namespace orvel::app {
@@ -38,27 +36,22 @@ TEST(SecuritySampleTest, SampleKeysAreTheirTexts) {
     EXPECT_EQ(Count(SecuritySampleKeys[3], ::isalpha), 8L);
 }
 
-// Running the steps backwards with the same keys gives back the zero-padded excerpt: the
-// sample uses the three shuffles and the block cipher in that order, with the own key.
-TEST(SecuritySampleTest, SampleUndoesToTheExcerpt) {
-    const char* lines[] = {"太郎 > やあ", "123456789012345678901234567890", "花子 > きょうは少し遅れて行きますね、ごめんなさい"};
-    for (const char* line : lines) {
-        SCOPED_TRACE(line);
-        const std::string bytes = Cp932Text(line);
-        const std::string sample = SecuritySample(bytes, OwnKey);
-        ASSERT_EQ(sample.size(), SecurityExcerptBytes);  // these lines hold no byte that turns into zero
-
-        std::array<std::uint8_t, SecurityExcerptBytes + 1> undone{};
-        std::copy(sample.begin(), sample.end(), undone.begin());
-        const std::span<std::uint8_t> thirty(undone.data(), SecurityExcerptBytes);
-        FileBlockCipher(undone, int(SecurityExcerptBytes), OwnKey, SecuritySampleKeys[3]);
-        ShuffleBytes(thirty, SecuritySampleKeys[2], ShuffleDirection::Backward);
-        ShuffleBytes(thirty, SecuritySampleKeys[1], ShuffleDirection::Forward);
-        ShuffleBytes(thirty, SecuritySampleKeys[0], ShuffleDirection::Backward);
-
-        std::string expected = bytes.substr(0, SecurityExcerptBytes);
-        expected.resize(SecurityExcerptBytes, '\0');
-        EXPECT_EQ(std::string(thirty.begin(), thirty.end()), expected);
+// Known answers, each checked once by running it backwards to the zero-padded excerpt.
+TEST(SecuritySampleTest, SamplesAreKnown) {
+    struct Row {
+        const char* what;
+        const char* line;
+        const char* sample;  // hex
+    };
+    const Row rows[] = {
+        {"short: zero padding enciphered too", "太郎 > やあ", "DF8661FFE1FF5D3D5D7FDFDFDFDFDFDFDFDFDFDFDFDFDFDFDFDFDFDF474E"},
+        {"30 bytes exactly", "123456789012345678901234567890", "ECEBEDEAE9E8E7E6EFEEEDECEBEAE9E8E7E6EEE6E8EDEBEFEAEFE7E9ECEE"},
+        {"longer: cut at 30", "花子 > きょうは少し遅れて行きますね、ごめんなさい",
+         "35AE0BFFE1FF5D745D3A5D7B5D1250725D6AA774AC5D5D4D1B5D5D525156"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(test::Hex(SecuritySample(Cp932Text(row.line), OwnKey)), row.sample);
     }
 }
 

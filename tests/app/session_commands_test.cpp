@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/typed_line.h"
+#include "calendar.h"
 #include "room.h"
 #include "store/address_book.h"
 #include "store/chat_log.h"
@@ -132,10 +133,7 @@ TEST(ClientCommandsTest, ExitLeavesTheServerAndSavesWhatItIsAskedTo) {
         ASSERT_TRUE(commands.MakeClient().ConnectToServer("127.0.0.1"));
         ASSERT_TRUE(Eventually([&] { return test::Connected(room.host.state) == 1; }));
 
-        std::tm now{};
-        now.tm_year = 126;
-        now.tm_mon = 4;
-        now.tm_mday = 1;
+        const std::tm now = test::At(2026, 5, 1);
         EXPECT_TRUE(commands.Exit(row.what, now).empty());
         EXPECT_EQ(commands.client(), nullptr);
         EXPECT_TRUE(Eventually([&] { return test::Connected(room.host.state) == 0; }));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "calendar.h"
 #include "store/cp932.h"
 
 namespace orvel::app {
@@ -51,12 +52,7 @@ TEST(SessionRulesTest, HostInformationInServerMode) {
 }
 
 TEST(SessionRulesTest, ClockCaption) {
-    std::tm tm{};
-    tm.tm_mon = 11;
-    tm.tm_mday = 3;
-    tm.tm_hour = 9;
-    tm.tm_min = 5;
-    EXPECT_EQ(ClockCaption(tm), Cp932Text("12 月 3日　9:05    Orvel　Ver.2.5"));
+    EXPECT_EQ(ClockCaption(test::At(2026, 12, 3, 9, 5)), Cp932Text("12 月 3日　9:05    Orvel　Ver.2.5"));
 }
 
 TEST(SessionRulesTest, DisconnectRequestFindsTheEntry) {
@@ -87,7 +83,7 @@ TEST(SessionRulesTest, CommandLineForms) {
     struct Row {
         const char* what;
         const char* argument;
-        bool icq;
+        bool clientMode;
         const char* address;
     };
     const Row rows[] = {
@@ -102,7 +98,7 @@ TEST(SessionRulesTest, CommandLineForms) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const CommandLine line = ParseCommandLine(row.argument);
-        EXPECT_EQ(line.icqMode, row.icq);
+        EXPECT_EQ(line.startInClientMode, row.clientMode);
         EXPECT_EQ(line.connectTo, row.address);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "calendar.h"
 #include "store/cp932.h"
 
 namespace orvel::app {
@@ -26,10 +27,7 @@ TEST(TimeAnnouncementTest, ReadsTheTwelveHourClock) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.hour << ":" << row.minute);
-        std::tm time{};
-        time.tm_hour = row.hour;
-        time.tm_min = row.minute;
-        EXPECT_EQ(TimeAnnouncementText(time), Cp932Text(row.text));
+        EXPECT_EQ(TimeAnnouncementText(test::At(2026, 12, 12, row.hour, row.minute)), Cp932Text(row.text));
     }
 }
 

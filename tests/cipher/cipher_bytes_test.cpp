@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "bytes.h"
+#include "case_name.h"
 
 namespace orvel {
 namespace {
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         CipherCase{"open drops a blank in the last position", CipherMode::Open, Zero, {0x8E, 0x20}, {0x41}},
         CipherCase{"plain transforms zero bytes too", CipherMode::Plain, Zero, {0x00, 0xCF, 0x20, 0x00}, {0xCF, 0x00, 0xEF, 0xCF}},
         CipherCase{"no input", CipherMode::Seal, Zero, {}, {}}),
-    [](const testing::TestParamInfo<CipherCase>& info) { return "case" + std::to_string(info.index); });
+    test::NameFromWhat());
 
 TEST(CipherBytes, NonPositiveLengthWritesOnlyATerminator) {
     Vec buffer{0x41, 0x42};
@@ -87,20 +88,11 @@ TEST(CipherBytes, SealThenOpenRestoresEveryText) {
     }
 }
 
-TEST(CipherBytes, CapacityWarningAbove1024OnlyAndResultKept) {
+TEST(CipherBytes, ResultsPast1024BytesAreKeptWhole) {
     for (const int length : {1024, 1025}) {
         Vec buffer(static_cast<std::size_t>(length) + 1, 0x41);
-        int warnings = 0;
-        std::size_t told = 0;
-        const std::size_t n = CipherBytes(buffer, length, Zero, Zero, CipherMode::Plain, [&](std::size_t len) {
-            ++warnings;
-            told = len;
-        });
+        const std::size_t n = CipherBytes(buffer, length, Zero, Zero, CipherMode::Plain);
         EXPECT_EQ(n, static_cast<std::size_t>(length));
-        EXPECT_EQ(warnings, length > 1024 ? 1 : 0);
-        if (warnings) {
-            EXPECT_EQ(told, 1025u);
-        }
         EXPECT_EQ(buffer[n - 1], 0x8E);
         EXPECT_EQ(buffer[n], 0);
     }
@@ -113,14 +105,15 @@ TEST(CipherBytes, RefusesABufferWithoutRoomInsteadOfOverrunning) {
     EXPECT_EQ(tight[0], 0xCF);
 }
 
-TEST(FileBlockCipher, IsItsOwnInverseAndTerminates) {
+TEST(FileBlockCipher, IsItsOwnInverseAndStaysInItsBytes) {
     Vec buffer{0x00, 0x01, 0xFF, 0x00, 0x77};
-    FileBlockCipher(buffer, 4, KeyOf("qkmb47rt"), Key{0, 0, 0, 0, 0, 0, 0, 0});
-    EXPECT_EQ(buffer[4], 0);
+    const auto four = std::span(buffer).first(4);
+    FileBlockCipher(four, KeyOf("qkmb47rt"), Zero);
+    EXPECT_EQ(buffer[4], 0x77);
     const std::uint8_t k = EffectiveKeyByte(KeyOf("qkmb47rt"), Zero);
     EXPECT_EQ(buffer[0], k);
-    FileBlockCipher(buffer, 4, KeyOf("qkmb47rt"), Zero);
-    EXPECT_EQ(buffer, (Vec{0x00, 0x01, 0xFF, 0x00, 0x00}));
+    FileBlockCipher(four, KeyOf("qkmb47rt"), Zero);
+    EXPECT_EQ(buffer, (Vec{0x00, 0x01, 0xFF, 0x00, 0x77}));
 }
 
 }  // namespace

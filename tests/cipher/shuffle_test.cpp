@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bytes.h"
+#include "case_name.h"
 #include "cipher/constant_keys.h"
 
 namespace orvel {
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ShuffleCase{"mixed counts", KeyOf("abcdefgh"), "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "SVABCDEFGHIJKLMNOPYRQZUTWX"},
                     ShuffleCase{"all counts four", Key{0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F}, "0123456789abcdef",
                                 "3a56e4c27dbf8019"},
-                    ShuffleCase{"length one never moves", HandshakeShuffleKey, "x", "x"}));
+                    ShuffleCase{"length one never moves", HandshakeShuffleKey, "x", "x"}),
+    test::NameFromWhat());
 
 // Negative sums take the unsigned remainder: -1 gives 2, -2 gives 4, -3 gives 3. A key whose
 // counts are 2,4,3,2 by that rule shuffles like "abcdefgh", whose counts are the same.

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
 
 #include "child_process.h"
-#include "cli/data_commands.h"
+#include "data_dir.h"
 #include "fake_upnp_router.h"
-#include "raw_peer.h"
+#include "reserved_port.h"
 #include "store/cp932.h"
 #include "store/preferences.h"
 #include "temp_dir.h"
@@ -16,13 +17,14 @@ namespace {
 using test::ChildProcess;
 
 void Prepare(const std::filesystem::path& dir, const std::vector<std::vector<std::string>>& commands) {
-    for (const auto& args : commands) {
-        std::ostringstream out, err;
-        ASSERT_EQ(cli::RunDataCommand(dir, args, out, err), 0) << err.str();
-    }
+    ASSERT_EQ(test::PrepareDataDir(dir, commands), "");
 }
 
-std::string FreePort() { return std::to_string(test::UnusedPort()); }
+// A URL on a port where nothing answers, for as long as the tests run.
+std::string SilentUrl(const std::string& host) {
+    static const test::ReservedPort silent;
+    return "http://" + host + ":" + silent.Text() + "/rootDesc.xml";
+}
 
 void AllowPortMapping(const std::filesystem::path& dir, bool allowed) {
     Preferences preferences = LoadPreferences(dir);
@@ -47,7 +49,8 @@ int LogSaves(const std::filesystem::path& dir) {
 // A server and a client, each an orvel-cli process with its own directory, chat over loopback.
 struct TerminalChat : testing::Test {
     test::TempDir serverDir, clientDir;
-    std::string port = FreePort();
+    test::ReservedPort reserved;
+    std::string port = reserved.Text();
 
     void SetUp() override {
         Prepare(serverDir.path(), {{"init", "--handle", "はな", "--key", "hanakey1"}, {"friends", "add", "たろう", "tarokey1"}});
@@ -144,7 +147,7 @@ TEST_F(TerminalChat, ASecondWriterIsRefusedWhileTheServerRuns) {
     auto server = Server();
     ASSERT_TRUE(server->WaitFor("はな のＩＰアドレスは")) << server->Output();
     for (const std::vector<std::string>& writer : {std::vector<std::string>{"friends", "add", "じろう", "jirokey1"},
-                                                   {"--port", FreePort(), "server", "--accept"}}) {
+                                                   {"--port", port, "server", "--accept"}}) {
         auto refused = Command(serverDir.path(), writer);
         EXPECT_EQ(refused->Wait(), 2) << refused->Output();
         EXPECT_NE(refused->Output().find(serverDir.path().string()), std::string::npos) << refused->Output();
@@ -248,7 +251,7 @@ TEST_F(TerminalChat, TheRoutersAddressJoinsTheSentenceAndTheMappingEndsWithTheSe
 
 TEST_F(TerminalChat, WithoutARouterOneLineSaysSoAndTheRoomRunsOn) {
     AllowPortMapping(serverDir.path(), true);
-    auto server = Server({"--accept", "--router", "http://127.0.0.2:" + FreePort() + "/rootDesc.xml"});
+    auto server = Server({"--accept", "--router", SilentUrl("127.0.0.2")});
     ASSERT_TRUE(server->WaitFor("ルータから応答がないため、ポート " + port + " の転送を頼めませんでした。")) << server->Output();
     auto client = Client();
     EXPECT_TRUE(client->WaitFor("****** たろう さんがやってきました。 ******")) << client->Output();

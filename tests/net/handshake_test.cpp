@@ -91,17 +91,17 @@ TEST_F(Friends, EveryLoginWithTheRightKeysSucceeds) {
 
 TEST_F(Friends, ANameTheServerDoesNotKnowIsMinusTwo) {
     server.state.addressBook.book.Remove(taroOnServer);
-    EXPECT_EQ(Login().request, -2) << "an empty address book";
+    EXPECT_EQ(Login().request, LoginNameUnknown) << "an empty address book";
     server.AddFriend("jiro", "taro-key");
-    EXPECT_EQ(Login().request, -2) << "the right key under another name";
+    EXPECT_EQ(Login().request, LoginNameUnknown) << "the right key under another name";
 }
 
 TEST_F(Friends, AWrongSecretKeyIsRefusedOnEitherSide) {
-    server.Entry(taroOnServer).SetSecretKey(test::KeyText("wrong-ky"));
-    EXPECT_GE(RefusedRequests(32, -1), 28);
+    server.Entry(taroOnServer).SetSecretKey(test::KeyOf("wrong-ky"));
+    EXPECT_GE(RefusedRequests(32, LoginRefused), 28);
 
-    server.Entry(taroOnServer).SetSecretKey(test::KeyText("taro-key"));
-    client.Entry(client.state.serverEntry).SetSecretKey(test::KeyText("not-hana"));
+    server.Entry(taroOnServer).SetSecretKey(test::KeyOf("taro-key"));
+    client.Entry(client.state.serverEntry).SetSecretKey(test::KeyOf("not-hana"));
     int refusedChallenges = 0;
     for (int i = 0; i < 32; ++i) refusedChallenges += Login().challenge ? 0 : 1;
     EXPECT_GE(refusedChallenges, 28);
@@ -132,7 +132,7 @@ TEST_F(Friends, AnEmptyNameInTheBookMatchesNothing) {
     server.state.addressBook.book.Remove(taroOnServer);
     server.AddFriend("placeholder", "taro-key");
     server.Entry(0).SetName("");
-    EXPECT_EQ(Login().request, -2);
+    EXPECT_EQ(Login().request, LoginNameUnknown);
 }
 
 TEST_F(Friends, AKeyConfirmationMadeWithOtherKeysIsRefused) {
@@ -146,7 +146,7 @@ TEST_F(Friends, AKeyConfirmationMadeWithOtherKeysIsRefused) {
 TEST_F(Friends, AKeyFieldCutShortByItsZeroFailsTheCheck) {
     // Find a generated key whose masked form seals to a zero eighth byte: that byte then ends
     // the text and the server opens only seven bytes.
-    const Key own = test::KeyText("taro-key");
+    const Key own = test::KeyOf("taro-key");
     const KeyFieldLayers layers = ClientKeyLayers();
     const std::uint8_t plainXor = EffectiveKeyByte(layers.first.first, layers.first.second) ^
                                   EffectiveKeyByte(layers.second.first, layers.second.second) ^
@@ -161,7 +161,7 @@ TEST_F(Friends, AKeyFieldCutShortByItsZeroFailsTheCheck) {
     ASSERT_TRUE(field.has_value());
     ASSERT_EQ(field->back(), '\0');
     const std::string request = "k" + field->substr(0, field->size() - 1) + "\ntaro";
-    EXPECT_EQ(CheckLoginRequest(server.state, request), -1);
+    EXPECT_EQ(CheckLoginRequest(server.state, request), LoginRefused);
 }
 
 TEST_F(Friends, MalformedRequestsAreRefusedWithoutReadingPastThem) {
@@ -173,7 +173,7 @@ TEST_F(Friends, MalformedRequestsAreRefusedWithoutReadingPastThem) {
         "k12345678\n" + std::string(41, 'n') + "taro",     // name over 40 bytes
         "k\n",
     };
-    for (const std::string& request : cases) EXPECT_EQ(CheckLoginRequest(server.state, request), -1) << request;
+    for (const std::string& request : cases) EXPECT_EQ(CheckLoginRequest(server.state, request), LoginRefused) << request;
 }
 
 struct Guests : testing::Test {

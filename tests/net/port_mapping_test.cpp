@@ -8,6 +8,7 @@
 #include "net/texts.h"
 #include "store/cp932.h"
 #include "port_mapping_helpers.h"
+#include "reserved_port.h"
 #include "room.h"
 
 namespace orvel {
@@ -26,7 +27,8 @@ constexpr std::uint16_t Port = 8119;
 
 // A UPnP description URL at `host` where nothing answers, so that only NAT-PMP can.
 std::string NoUpnpAt(const std::string& host) {
-    return "http://" + host + ":" + std::to_string(test::UnusedPort()) + "/rootDesc.xml";
+    static const test::ReservedPort silent;
+    return "http://" + host + ":" + silent.Text() + "/rootDesc.xml";
 }
 
 // Each protocol's stand-in router, and what it should report.

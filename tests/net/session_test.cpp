@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "net/texts.h"
+#include "reserved_port.h"
 #include "room.h"
 
 namespace orvel {
@@ -48,7 +49,7 @@ TEST_F(Session, AFriendIsAdmittedAndEverybodySeesTheArrival) {
 
 TEST_F(TwoFriends, ALineReachesEveryoneOnceTheSenderOnItsEcho) {
     const std::string line = Cp932Text("taro > こんにちは");
-    EXPECT_EQ(taro->client->SendLine(line), 1);
+    EXPECT_EQ(taro->client->SendLine(line), Client::SendOutcome::Sent);
     EXPECT_TRUE(Eventually([&] { return HasLine(jiro->state(), line) && HasLine(taro->state(), line) && HasLine(host, line); }));
     EXPECT_EQ(CountLines(taro->state(), line), 1);
 
@@ -189,7 +190,7 @@ TEST_F(Session, RefusalsLeaveTheirLinesOnBothSides) {
 
 TEST_F(Session, AWrongSecretKeyIsRefused) {
     auto taro = room.Friend("taro");
-    host.addressBook.book.Entry(0).SetSecretKey(test::KeyText("badkey!!"));
+    host.addressBook.book.Entry(0).SetSecretKey(test::KeyOf("badkey!!"));
     // A wrong key passes its check byte by chance once in 256 tries.
     bool refused = false;
     for (int attempt = 0; attempt < 4 && !refused; ++attempt) {
@@ -205,8 +206,8 @@ TEST_F(Session, AWrongSecretKeyIsRefused) {
 }
 
 TEST_F(TwoFriends, ALeavingClientIsAnnouncedToEveryone) {
-    EXPECT_EQ(taro->client->DisconnectFromServer(), 0);
-    EXPECT_EQ(taro->client->DisconnectFromServer(), -1);
+    EXPECT_EQ(taro->client->DisconnectFromServer(), Client::DisconnectOutcome::Disconnected);
+    EXPECT_EQ(taro->client->DisconnectFromServer(), Client::DisconnectOutcome::NoSession);
     EXPECT_TRUE(HasLine(taro->state(), Text("\r\n******　切断されました。 ******\r\n\r\n")));
     EXPECT_TRUE(Eventually([&] { return HasLine(jiro->state(), Leave("taro")) && HasLine(host, Leave("taro")); }));
     EXPECT_TRUE(Eventually([&] { return Participants(jiro->state())[2].empty() && Participants(jiro->state())[1] == "jiro"; }));
@@ -260,7 +261,8 @@ TEST_F(Session, TwelveFriendsFillTheRoom) {
 TEST(ClientSession, NothingListeningGivesOnlyTheBox) {
     test::ClientSide taro("taro", "taro-key");
     taro.state().serverEntry = taro.peer.AddFriend("hana", "hana-key");
-    taro.state().port = test::UnusedPort();
+    const test::ReservedPort nothingListens;
+    taro.state().port = nothingListens.Port();
     EXPECT_FALSE(taro.client->ConnectToServer("127.0.0.1"));
     ASSERT_EQ(taro.peer.ui.Boxes().size(), 1u);
     EXPECT_EQ(taro.peer.ui.Boxes()[0].text, Text("接続先が見つかりません"));

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "calendar.h"
 #include "login_fixture.h"
 #include "store/chat_log.h"
 #include "temp_dir.h"
@@ -11,14 +12,7 @@
 namespace orvel {
 namespace {
 
-std::tm Noon() {
-    std::tm tm{};
-    tm.tm_year = 126;
-    tm.tm_mon = 11;
-    tm.tm_mday = 12;
-    tm.tm_hour = 12;
-    return tm;
-}
+std::tm Noon() { return test::At(2026, 12, 12, 12); }
 
 struct ExitSaves : testing::Test {
     test::TempDir dir;
@@ -28,7 +22,7 @@ struct ExitSaves : testing::Test {
 // The book is saved before the settings so that it is enciphered with the key saved beside it.
 TEST_F(ExitSaves, TheBookReadsBackWithTheOwnKeyChangedDuringTheRun) {
     peer.AddFriend("taro", "tarokey1");
-    peer.state.settings.record.Set(field::ownKey, test::KeyText("new-key2"));
+    peer.state.settings.record.Set(field::ownKey, test::KeyOf("new-key2"));
     peer.state.settings.record.Set(field::logPrefix, "ov");
     peer.state.messages.Append("hello");
     ASSERT_TRUE(SaveOnExit(peer.state, Noon()).empty());
@@ -85,7 +79,7 @@ TEST_F(ExitSaves, DefaultsResetTheRunTimeState) {
     EXPECT_EQ(peer.Entry(0).online, 0u);
     EXPECT_EQ(peer.state.messages.Count(), 0u);
     EXPECT_EQ(peer.state.connectToAddress, "10.0.0.7");
-    peer.state.icqMode = true;
+    peer.state.startInClientMode = true;
     peer.state.connectToAddress = "192.168.1.5";
     ApplyStateDefaults(peer.state);
     EXPECT_EQ(peer.state.connectToAddress, "192.168.1.5") << "an address from the command line stays";

@@ -2,22 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "calendar.h"
 #include "store/cp932.h"
 #include "temp_dir.h"
 
 namespace orvel {
 namespace {
 
-std::tm At(int year, int month, int day, int hour, int minute, int second) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    return tm;
-}
+using test::At;
 
 std::string AsString(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 

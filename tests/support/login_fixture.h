@@ -4,17 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "bytes.h"
 #include "net/state.h"
 #include "recording_ui.h"
 #include "store/cp932.h"
 
 namespace orvel::test {
-
-inline Key KeyText(const std::string& eight) {
-    Key key{};
-    std::copy_n(eight.begin(), std::min<std::size_t>(eight.size(), 8), key.begin());
-    return key;
-}
 
 // One person's program: its state, its answers to questions, and a clock that moves one second
 // per key so that every generated key differs.
@@ -31,7 +26,7 @@ struct Peer {
 
     Peer(const std::string& handle, const std::string& ownKey, const std::filesystem::path& dir = ".") : state(ui, dir) {
         state.settings.record.Set(field::handleName, handle);
-        state.settings.record.Set(field::ownKey, KeyText(ownKey));
+        state.settings.record.Set(field::ownKey, KeyOf(ownKey));
         ApplySettingsDefaults(state.settings.record);
         state.settings.record.Set(field::autoAccept, 1);
         state.PublishSettings();

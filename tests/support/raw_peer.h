@@ -6,8 +6,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <asio/io_context.hpp>
-#include <asio/ip/tcp.hpp>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -15,13 +13,6 @@
 #include <string_view>
 
 namespace orvel::test {
-
-// A loopback port where nothing listens now.
-inline std::uint16_t UnusedPort() {
-    asio::io_context context;
-    asio::ip::tcp::acceptor probe(context, {asio::ip::address_v4::loopback(), 0});
-    return probe.local_endpoint().port();
-}
 
 // A peer that speaks raw bytes to a server: a caller that says nothing, a client that stops
 // reading, one that says what no client says.

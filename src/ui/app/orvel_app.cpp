@@ -49,9 +49,9 @@ constexpr int LampStepMs = 200;
 
 OrvelApp::OrvelApp(std::filesystem::path dataDir, app::CommandLine commandLine, MessageBoxFunction showBox)
     : showBox_(std::move(showBox)), ui_(showBox_), state_(ui_, std::move(dataDir)), session_(state_) {
-    state_.icqMode = commandLine.icqMode;
+    state_.startInClientMode = commandLine.startInClientMode;
     state_.connectToAddress = commandLine.connectTo;
-    startupStage_ = commandLine.icqMode ? 1 : 0;
+    startupStage_ = commandLine.startInClientMode ? StartupStage::ModeChosen : StartupStage::Starting;
 }
 
 OrvelApp::~OrvelApp() = default;
@@ -95,10 +95,10 @@ bool OrvelApp::LoadAll() {
 
 bool OrvelApp::Start() {
     if (!TakeDirectoryLock() || !LoadAll()) return false;
-    if (!state_.icqMode && !ChooseMode()) return false;
+    if (!state_.startInClientMode && !ChooseMode()) return false;
     session_.MakeClient();
     BuildWindows();
-    ++startupStage_;
+    startupStage_ = StartupStage::WindowsBuilt;
     return true;
 }
 
@@ -110,7 +110,7 @@ bool OrvelApp::ChooseMode() {
     });
     dialog.exec();
     if (dialog.mode() == ModeSelectionDialog::Mode::Cancelled) return false;
-    ++startupStage_;
+    startupStage_ = StartupStage::ModeChosen;
     if (dialog.mode() == ModeSelectionDialog::Mode::Server) StartServerMode();
     return true;
 }
@@ -391,7 +391,7 @@ void OrvelApp::Exit() {
     if (exited_) return;
     exited_ = true;
     if (controller_) state_.settings.record.Set(field::chatName, controller_->chatName());
-    if (startupStage_ > 1) {
+    if (startupStage_ == StartupStage::WindowsBuilt) {
         clock_.stop();
         timeSignal_.stop();
         lamps_.stop();

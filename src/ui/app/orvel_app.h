@@ -103,7 +103,9 @@ private:
     DesktopNotifier notifier_;
     std::unique_ptr<ChatNotifications> notifications_;
     std::uint32_t pagerPosition_ = 0;
-    int startupStage_ = 0;
+    // How far Start got, so that Exit stops only what was started.
+    enum class StartupStage { Starting, ModeChosen, WindowsBuilt };
+    StartupStage startupStage_ = StartupStage::Starting;
     int rememberedFriend_ = 0;
     int rememberedPhrase_ = 0;
     bool exited_ = false;

@@ -15,7 +15,7 @@ bool ChatLogSaver::saveByHand(QWidget* owner, const std::filesystem::path& dir, 
                               std::span<const std::string> lines, const std::tm& localNow) const {
     const QString folder = QFile::decodeName(QByteArray::fromStdString(dir.string()));
     const QString initial = QDir(folder).filePath(FromCp932(ChatLogFileName(logPrefix, localNow)));
-    const std::optional<QString> chosen = askFileName_(owner, initial, SaveTextFileKind);
+    const std::optional<QString> chosen = askFileName_(owner, initial, FileKind::SaveText);
     if (!chosen) {
         showBox_(nullptr, {QStringLiteral("保存は取消されました"), QStringLiteral("メッセージ"), QMessageBox::NoIcon,
                            QMessageBox::Ok, {}});

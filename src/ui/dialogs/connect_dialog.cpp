@@ -79,7 +79,7 @@ bool ConnectDialog::Run(OrvelState& state, Client& client, QWidget* parent, Mess
         showBox(parent, CautionBox(QStringLiteral("クライアントモード時のみ有効です")));
         return false;
     }
-    if (state.icqMode)
+    if (state.startInClientMode)
         showBox(parent, {QStringLiteral("ＩＣＱモードで起動しました。接続先は改めて選択してください"), QStringLiteral("説明"),
                          QMessageBox::NoIcon, QMessageBox::Ok, {}});
     ConnectDialog dialog(state, client, showBox, parent);

@@ -113,10 +113,10 @@ QLayout* SecretFunctionDialog::windowSection() {
 QLayout* SecretFunctionDialog::applicationSection() {
     auto* path = new QHBoxLayout;
     path->addWidget(appPath_);
-    path->addWidget(browseButton("appPathBrowseButton", appPath_, ExecutableFileKind));
+    path->addWidget(browseButton("appPathBrowseButton", appPath_, FileKind::Executable));
     auto* arguments = new QHBoxLayout;
     arguments->addWidget(appArguments_);
-    arguments->addWidget(browseButton("appArgumentsBrowseButton", appArguments_, AnyFileKind));
+    arguments->addWidget(browseButton("appArgumentsBrowseButton", appArguments_, FileKind::Any));
     auto* form = new QFormLayout;
     form->addRow(launchAppOn_);
     form->addRow(QStringLiteral("実行パス"), path);
@@ -136,7 +136,7 @@ QLayout* SecretFunctionDialog::returnSection() {
 
 // The chosen file replaces the box's text through the box's own limits; nothing is stored
 // before OK.
-QWidget* SecretFunctionDialog::browseButton(const char* objectName, Cp932LineEdit* box, int kind) {
+QWidget* SecretFunctionDialog::browseButton(const char* objectName, Cp932LineEdit* box, FileKind kind) {
     auto* button = Named(new QPushButton(QStringLiteral("参照"), this), objectName, QStringLiteral("参照"));
     connect(button, &QPushButton::clicked, this, [this, box, kind] {
         const std::optional<QString> path = askFileName_(this, QString(), kind);

@@ -32,7 +32,7 @@ private:
     QLayout* windowSection();
     QLayout* applicationSection();
     QLayout* returnSection();
-    QWidget* browseButton(const char* objectName, Cp932LineEdit* box, int kind);
+    QWidget* browseButton(const char* objectName, Cp932LineEdit* box, FileKind kind);
     void setUpIconList();
     void showRecord();
     void storeFields();

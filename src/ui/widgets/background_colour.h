@@ -27,7 +27,6 @@ public:
     // chatBackground, so a cancel early in a run stores white. Returns the picked colour, for
     // the output area.
     std::optional<QColor> ask(QWidget* owner, SettingsRecord& record);
-    const QColor& current() const { return current_; }
 
 private:
     ColourChooser choose_;

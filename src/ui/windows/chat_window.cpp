@@ -119,9 +119,7 @@ void ChatWindow::refresh() {
     // All new lines in one append, so a burst costs one layout pass, not one per line.
     QStringList lines;
     for (; shown < count; ++shown) {
-        const std::string line = state_.messages.Line(shown);
-        lines << ForView(line);
-        state_.messages.outputPosition += static_cast<std::uint32_t>(line.size()) + 2;
+        lines << ForView(state_.messages.Line(shown));
     }
     if (!lines.isEmpty()) {
         output_->appendPlainText(lines.join(QLatin1Char('\n')));

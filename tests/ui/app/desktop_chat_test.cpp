@@ -4,12 +4,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <sstream>
 
 #include "child_process.h"
 #include "fake_upnp_router.h"
-#include "raw_peer.h"
-#include "cli/data_commands.h"
+#include "bytes.h"
+#include "data_dir.h"
+#include "reserved_port.h"
+#include "store/address_book.h"
+#include "store/cp932.h"
 #include "temp_dir.h"
 #include "ui/windows/chat_window.h"
 #include "ui/widgets/cp932_line_edit.h"
@@ -24,13 +26,9 @@ using namespace orvel::test;
 namespace {
 
 void Prepare(const std::filesystem::path& dir, const std::vector<std::vector<std::string>>& commands) {
-    for (const auto& args : commands) {
-        std::ostringstream out, err;
-        if (cli::RunDataCommand(dir, args, out, err) != 0) qFatal("%s", err.str().c_str());
-    }
+    const std::string error = PrepareDataDir(dir, commands);
+    if (!error.empty()) qFatal("%s", error.c_str());
 }
-
-std::uint16_t FreePort() { return test::UnusedPort(); }
 
 // Presses a button of the mode dialog once it is up.
 void ChooseModeSoon(const char* button) {
@@ -55,11 +53,14 @@ void DesktopChatTest::serverChatsWithATerminalClient() {
     BoxRecorder boxes;
     test::FakeUpnpRouter router;
     OrvelApp app(serverDir.path(), {}, boxes.function());
-    app.state().port = FreePort();
+    const ReservedPort reserved;
+    app.state().port = reserved.Port();
     app.portMapping().routerUrl = router.DescriptionUrl();
     ChooseModeSoon("serverButton");
     QVERIFY(app.Start());
     QVERIFY(app.state().serverMode);
+    // Read at the start; the book found after the exit must be the one the exit wrote.
+    QVERIFY(std::filesystem::remove(serverDir.path() / "scf.bsc"));
     QVERIFY(!boxes.requests.empty());
     QCOMPARE(boxes.requests.back().caption, QStringLiteral("お知らせ"));
     // The router's outside address follows the local ones on the clipboard.
@@ -83,7 +84,12 @@ void DesktopChatTest::serverChatsWithATerminalClient() {
     QCOMPARE(client.Wait(), 0);
 
     app.Exit();
-    QVERIFY(std::filesystem::exists(serverDir.path() / "scf.bsc"));
+    StoredAddressBook book;
+    std::string error;
+    QVERIFY2(LoadAddressBook(serverDir.path(), KeyOf("hanakey1"), book, error), error.c_str());
+    QCOMPARE(book.book.Count(), 1);
+    QCOMPARE(book.book.Entry(0).Name(), Cp932Text("たろう"));
+    QCOMPARE(book.book.Entry(0).SecretKey(), KeyOf("tarokey1"));
     QCOMPARE(router.Log().Count(test::MappingRequest::Kind::Unmap), 1);
     QVERIFY(std::filesystem::exists(serverDir.path() / "userdata.dat"));
 }

@@ -1,7 +1,6 @@
 #include <QTest>
-#include <sstream>
 
-#include "cli/data_commands.h"
+#include "data_dir.h"
 #include "store/address_book.h"
 #include "store/cp932.h"
 #include "store/settings_file.h"
@@ -19,7 +18,7 @@ using namespace orvel::test;
 
 namespace {
 
-// In ICQ mode the program starts without asking for the mode.
+// Started in client mode, the program does not ask for the mode.
 const app::CommandLine StraightToClientMode{true, "127.0.0.1"};
 
 }  // namespace
@@ -39,12 +38,10 @@ private:
 
 void DesktopDataTest::init() {
     dir_ = std::make_unique<TempDir>();
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"init", "--handle", "はな", "--key", "hanakey1"},
-                                                 {"friends", "add", "たろう", "tarokey1"},
-                                                 {"friends", "add", "じろう", "jirokey1"}}) {
-        std::ostringstream out, err;
-        if (cli::RunDataCommand(dir_->path(), args, out, err) != 0) qFatal("%s", err.str().c_str());
-    }
+    const std::string error = PrepareDataDir(dir_->path(), {{"init", "--handle", "はな", "--key", "hanakey1"},
+                                                            {"friends", "add", "たろう", "tarokey1"},
+                                                            {"friends", "add", "じろう", "jirokey1"}});
+    if (!error.empty()) qFatal("%s", error.c_str());
 }
 
 // Checked before the exit, as a crash would leave the files.

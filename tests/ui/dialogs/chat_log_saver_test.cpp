@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "calendar.h"
 #include "ui_test_support.h"
 #include "store/chat_log.h"
 #include "store/cp932.h"
@@ -11,21 +12,14 @@
 #include "ui/dialogs/ask_file_name.h"
 #include "ui/dialogs/chat_log_saver.h"
 
+Q_DECLARE_METATYPE(orvel::ui::FileKind)
+
 using namespace orvel;
 using namespace orvel::ui;
 
 namespace {
 
-std::tm Feb3rd2000() {
-    std::tm t{};
-    t.tm_year = 100;
-    t.tm_mon = 1;
-    t.tm_mday = 3;
-    t.tm_hour = 9;
-    t.tm_min = 5;
-    t.tm_sec = 7;
-    return t;
-}
+std::tm Feb3rd2000() { return test::At(2000, 2, 3, 9, 5, 7); }
 
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
@@ -58,7 +52,7 @@ private:
     std::unique_ptr<test::TempDir> dir_;
     test::BoxRecorder boxes_;
     QString offeredName_;
-    int offeredKind_ = -1;
+    std::optional<FileKind> offeredKind_;
     const std::vector<std::string> lines_{Cp932Text("太郎 > こんにちは"), "b > hi"};
 };
 
@@ -70,7 +64,7 @@ void ChatLogSaverTest::init() {
 
 ChatLogSaver ChatLogSaverTest::saverAnswering(std::optional<QString> answer) {
     return ChatLogSaver(
-        [this, answer](QWidget*, const QString& initialName, int kind) {
+        [this, answer](QWidget*, const QString& initialName, FileKind kind) {
             offeredKind_ = kind;
             offeredName_ = initialName;
             return answer;
@@ -82,7 +76,7 @@ void ChatLogSaverTest::cancelSaysSoAndWritesNothing() {
     QWidget owner;
     QVERIFY(!saverAnswering(std::nullopt).saveByHand(&owner, dir_->path(), "ov", lines_, Feb3rd2000()));
     QCOMPARE(offeredName_, PathText(dir_->path() / "ov20000203.txt"));
-    QCOMPARE(offeredKind_, SaveTextFileKind);
+    QVERIFY(offeredKind_ == FileKind::SaveText);
     QCOMPARE(boxes_.lastText(), QStringLiteral("保存は取消されました"));
     QCOMPARE(boxes_.requests.at(0).caption, QStringLiteral("メッセージ"));
     QCOMPARE(boxes_.parents.at(0), nullptr);
@@ -111,20 +105,20 @@ void ChatLogSaverTest::writeFailureIsShown() {
 }
 
 void ChatLogSaverTest::fileDialogKinds_data() {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<FileKind>("kind");
     QTest::addColumn<bool>("save");
     QTest::addColumn<QStringList>("shown");
     const QStringList textFiles{"テキストファイル(*.txt)", "All Files(*.*)"};
-    QTest::newRow("0: log") << 0 << true << textFiles;
-    QTest::newRow("3: application") << 3 << false
+    QTest::newRow("log") << FileKind::SaveText << true << textFiles;
+    QTest::newRow("application") << FileKind::Executable << false
                                     << QStringList{"実行ファイル(*.exe)", "実行ファイル(*.com)", "バッチファイル(*.bat)",
                                                    "All Files(*.*)"};
-    QTest::newRow("4: any file") << 4 << false << QStringList{"All Files(*.*)"};
-    QTest::newRow("other") << 7 << false << textFiles;
+    QTest::newRow("any file") << FileKind::Any << false << QStringList{"All Files(*.*)"};
+    QTest::newRow("a kind of no name") << static_cast<FileKind>(7) << false << textFiles;
 }
 
 void ChatLogSaverTest::fileDialogKinds() {
-    QFETCH(int, kind);
+    QFETCH(FileKind, kind);
     QFETCH(bool, save);
     QFETCH(QStringList, shown);
     QFileDialog::AcceptMode mode{};
@@ -152,7 +146,7 @@ void ChatLogSaverTest::fileDialogReturnsTheChosenFile() {
         dialog->selectFile(chosen);
         static_cast<QDialog*>(dialog)->accept();  // public there
     });
-    QCOMPARE(AskFileName(nullptr, PathText(dir_->path() / "ov20000203.txt"), SaveTextFileKind).value_or(QString()),
+    QCOMPARE(AskFileName(nullptr, PathText(dir_->path() / "ov20000203.txt"), FileKind::SaveText).value_or(QString()),
              chosen);
 }
 

@@ -34,7 +34,7 @@ private slots:
     void aFailedAttemptStaysAndKeepsTheAddress();
     void aGuestLoginUsesTheTwoBoxes();
     void cancelEndsAnAttemptAtOnceWithoutABox();
-    void serverModeAndIcqModeSayTheirNotes();
+    void serverModeAndAClientStartSayTheirNotes();
 };
 
 void ConnectDialogTest::aNormalLoginNeedsAChosenServer() {
@@ -112,7 +112,7 @@ void ConnectDialogTest::cancelEndsAnAttemptAtOnceWithoutABox() {
     QCOMPARE(f.taro->state().messages.Count(), 0u);
 }
 
-void ConnectDialogTest::serverModeAndIcqModeSayTheirNotes() {
+void ConnectDialogTest::serverModeAndAClientStartSayTheirNotes() {
     ConnectFixture f;
     f.taro->state().serverMode = true;
     QVERIFY(!ConnectDialog::Run(f.taro->state(), *f.taro->client, nullptr, f.boxes.function()));
@@ -120,7 +120,7 @@ void ConnectDialogTest::serverModeAndIcqModeSayTheirNotes() {
     QCOMPARE(f.boxes.requests.back().caption, QStringLiteral("注意！"));
 
     f.taro->state().serverMode = false;
-    f.taro->state().icqMode = true;
+    f.taro->state().startInClientMode = true;
     QTimer::singleShot(0, [] {
         if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });

@@ -15,6 +15,7 @@
 #include "ui_test_support.h"
 
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(orvel::ui::FileKind)
 
 using namespace orvel;
 using namespace orvel::ui;
@@ -56,7 +57,7 @@ private:
     int saves_ = 0;
     bool saveWorks_ = true;
     BoxRecorder boxes_;
-    std::vector<std::pair<QString, int>> asked_;  // initial name and kind of each file question
+    std::vector<std::pair<QString, FileKind>> asked_;  // initial name and kind of each file question
     std::optional<QString> fileAnswer_;
 };
 
@@ -81,7 +82,7 @@ std::unique_ptr<SecretFunctionDialog> SecretFunctionDialogTest::openDialog() {
             return saveWorks_;
         },
         boxes_.function(),
-        [this](QWidget*, const QString& initialName, int kind) {
+        [this](QWidget*, const QString& initialName, FileKind kind) {
             asked_.emplace_back(initialName, kind);
             return fileAnswer_;
         });
@@ -197,25 +198,25 @@ void SecretFunctionDialogTest::iconMustBePickedFromTheList() {
 void SecretFunctionDialogTest::browseFillsTheBox_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("box");
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<FileKind>("kind");
     QTest::addColumn<std::optional<QString>>("answer");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("application") << "appPathBrowseButton" << "appPathEdit" << ExecutableFileKind
+    QTest::newRow("application") << "appPathBrowseButton" << "appPathEdit" << FileKind::Executable
                                  << std::optional<QString>("/opt/表計算/calc") << "/opt/表計算/calc";
-    QTest::newRow("options") << "appArgumentsBrowseButton" << "appArgumentsEdit" << AnyFileKind
+    QTest::newRow("options") << "appArgumentsBrowseButton" << "appArgumentsEdit" << FileKind::Any
                              << std::optional<QString>("/home/me/a.txt") << "/home/me/a.txt";
-    QTest::newRow("cancelled") << "appPathBrowseButton" << "appPathEdit" << ExecutableFileKind
+    QTest::newRow("cancelled") << "appPathBrowseButton" << "appPathEdit" << FileKind::Executable
                                << std::optional<QString>() << "/usr/bin/old";
-    QTest::newRow("empty name") << "appPathBrowseButton" << "appPathEdit" << ExecutableFileKind
+    QTest::newRow("empty name") << "appPathBrowseButton" << "appPathEdit" << FileKind::Executable
                                 << std::optional<QString>("") << "/usr/bin/old";
-    QTest::newRow("longer than the field") << "appArgumentsBrowseButton" << "appArgumentsEdit" << AnyFileKind
+    QTest::newRow("longer than the field") << "appArgumentsBrowseButton" << "appArgumentsEdit" << FileKind::Any
                                            << std::optional<QString>("/" + QString(60, 'x')) << "";
 }
 
 void SecretFunctionDialogTest::browseFillsTheBox() {
     QFETCH(QString, button);
     QFETCH(QString, box);
-    QFETCH(int, kind);
+    QFETCH(FileKind, kind);
     QFETCH(std::optional<QString>, answer);
     QFETCH(QString, shown);
     fileAnswer_ = answer;

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "bytes.h"
 #include "ui_test_support.h"
 #include "store/cp932.h"
 #include "ui/widgets/cp932_line_edit.h"
@@ -17,16 +18,6 @@
 using namespace orvel;
 using namespace orvel::ui;
 using namespace orvel::test;
-
-namespace {
-
-Key KeyOf(std::string_view bytes) {
-    Key key{};
-    std::copy_n(bytes.begin(), KeySize, key.begin());
-    return key;
-}
-
-}  // namespace
 
 class SettingsDialogTest : public QObject {
     Q_OBJECT
