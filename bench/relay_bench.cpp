@@ -137,7 +137,7 @@ struct Room {
     }
 
     int Connected() {
-        std::lock_guard lock(host.state.sessionMutex);
+        MutexLock lock(host.state.sessionMutex);
         return host.state.connectedCount;
     }
 
@@ -212,7 +212,7 @@ ThroughputResult Throughput(Room& room, int senders, std::size_t perSender, std:
                     stop = true;
                     break;
                 }
-                if (side.client.SendLine(lines[static_cast<std::size_t>(s)][j]) != 1) stop = true;
+                if (side.client.SendLine(lines[static_cast<std::size_t>(s)][j]) != Client::SendOutcome::Sent) stop = true;
             }
         });
     }

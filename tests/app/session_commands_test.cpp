@@ -29,7 +29,7 @@ protected:
 
     std::unique_ptr<test::ClientSide> Join(const std::string& name) {
         {
-            std::lock_guard lock(host_.state.sessionMutex);
+            MutexLock lock(host_.state.sessionMutex);
             host_.AddFriend(name, "friendkey");
         }
         auto side = std::make_unique<test::ClientSide>(name, "friendkey");
@@ -124,7 +124,7 @@ TEST(ClientCommandsTest, ExitLeavesTheServerAndSavesWhatItIsAskedTo) {
         const test::TempDir dir;
         test::Peer peer{"taro", "friendkey", dir.path()};
         {
-            std::lock_guard lock(room.host.state.sessionMutex);
+            MutexLock lock(room.host.state.sessionMutex);
             room.host.AddFriend("taro", "friendkey");
         }
         peer.state.serverEntry = peer.AddFriend("hana", "hana-key");

@@ -32,7 +32,7 @@ struct EventLoop : testing::Test {
 
     std::unique_ptr<RawFriend> Raw(const std::string& name, std::optional<int> receiveBuffer = std::nullopt) {
         {
-            std::lock_guard lock(host.sessionMutex);
+            MutexLock lock(host.sessionMutex);
             room.host.AddFriend(name, name + "-key");
         }
         return std::make_unique<RawFriend>(name, name + "-key", port, receiveBuffer);

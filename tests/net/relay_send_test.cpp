@@ -19,7 +19,7 @@ struct PacedRelay : testing::TestWithParam<SendMethod> {
     void SetUp() override {
         for (const std::string name : {"taro", "jiro", "saburo"}) {
             {
-                std::lock_guard lock(room.host.state.sessionMutex);
+                MutexLock lock(room.host.state.sessionMutex);
                 room.host.AddFriend(name, name + "-key");
             }
             members.push_back(std::make_unique<RawFriend>(name, name + "-key", room.server->Port()));

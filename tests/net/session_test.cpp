@@ -106,7 +106,7 @@ TEST_F(Session, GuestVisitsLeaveOnlyTheFriendsInTheBooks) {
     kiku->state().guestLogin = true;
     kiku->state().guestName = "kiku";
     const auto bookSize = [](OrvelState& state) {
-        std::lock_guard lock(state.sessionMutex);
+        MutexLock lock(state.sessionMutex);
         return state.addressBook.book.Count();
     };
     for (int visit = 0; visit < 60; ++visit) {
@@ -133,7 +133,7 @@ TEST_F(Session, GuestVisitsLeaveOnlyTheFriendsInTheBooks) {
 // their own friend, not of a place in the book.
 TEST_F(TwoFriends, RemovingAfterADeletionRemovesTheRightFriend) {
     {
-        std::lock_guard lock(host.sessionMutex);
+        MutexLock lock(host.sessionMutex);
         host.addressBook.book.Add("yuki", "yuki-key");
         // Before both of them in the book.
         auto& entries = host.addressBook.book.Entries();
@@ -142,7 +142,7 @@ TEST_F(TwoFriends, RemovingAfterADeletionRemovesTheRightFriend) {
     room.server->SendLine("hana > a list and a line after the move");
     ASSERT_TRUE(Eventually([&] { return HasLine(jiro->state(), "hana > a list and a line after the move"); }));
     {
-        std::lock_guard lock(host.sessionMutex);
+        MutexLock lock(host.sessionMutex);
         host.addressBook.book.Remove(host.addressBook.book.Find("yuki"));
     }
     room.server->DisconnectClient(room.EntryOf("jiro"));

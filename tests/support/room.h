@@ -33,12 +33,12 @@ inline int CountLines(OrvelState& state, const std::string& line) {
 inline bool HasLine(OrvelState& state, const std::string& line) { return CountLines(state, line) > 0; }
 
 inline ParticipantNames Participants(OrvelState& state) {
-    std::lock_guard lock(state.sessionMutex);
+    MutexLock lock(state.sessionMutex);
     return state.participantNames;
 }
 
 inline int Connected(OrvelState& state) {
-    std::lock_guard lock(state.sessionMutex);
+    MutexLock lock(state.sessionMutex);
     return state.connectedCount;
 }
 
@@ -68,7 +68,7 @@ struct Room {
     // A friend the server knows, with the server in its own address book.
     std::unique_ptr<ClientSide> Friend(const std::string& name, const std::string& key = "friendkey") {
         if (EntryOf(name) < 0) {
-            std::lock_guard lock(host.state.sessionMutex);  // the server's threads read the book
+            MutexLock lock(host.state.sessionMutex);  // the server's threads read the book
             host.AddFriend(name, key);
         }
         auto side = std::make_unique<ClientSide>(name, key);
@@ -78,7 +78,7 @@ struct Room {
     }
 
     int EntryOf(const std::string& name) {
-        std::lock_guard lock(host.state.sessionMutex);
+        MutexLock lock(host.state.sessionMutex);
         return host.state.addressBook.book.Find(name);
     }
 

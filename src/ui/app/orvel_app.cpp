@@ -317,7 +317,7 @@ void OrvelApp::RemoveSelectedParticipant() {
 void OrvelApp::ShowHostInformation() {
     int connected = 0;
     {
-        std::lock_guard lock(state_.sessionMutex);
+        MutexLock lock(state_.sessionMutex);
         connected = state_.connectedCount;
     }
     if (session_.server())
@@ -341,7 +341,7 @@ void OrvelApp::SaveLogByHand() {
 bool OrvelApp::SaveSettingsAndBook(std::string& error) {
     StoredAddressBook book;
     {
-        std::lock_guard lock(state_.sessionMutex);
+        MutexLock lock(state_.sessionMutex);
         book = state_.addressBook;
     }
     return SaveSettingsAndAddressBook(state_.dataDir, state_.settings, book, error);

@@ -38,7 +38,7 @@ ConnectDialog::ConnectDialog(OrvelState& state, Client& client, MessageBoxFuncti
     servers_->setObjectName(QStringLiteral("serverList"));
     servers_->setAccessibleName(QStringLiteral("接続先（サーバ）"));
     {
-        std::lock_guard lock(state_.sessionMutex);
+        MutexLock lock(state_.sessionMutex);
         for (int i = 0; i < state_.addressBook.book.Count(); ++i) servers_->addItem(FromCp932(state_.addressBook.book.Entry(i).Name()));
     }
     layout->addWidget(servers_);

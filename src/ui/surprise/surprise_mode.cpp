@@ -99,7 +99,7 @@ void SurpriseMode::toggleConspicuous() {
 }
 
 QColor SurpriseMode::randomColour() {
-    std::lock_guard lock(state_.randomMutex);
+    MutexLock lock(state_.randomMutex);
     const int blue = static_cast<int>(state_.random.Draw() % 255);
     const int green = static_cast<int>(state_.random.Draw() % 255);
     const int red = static_cast<int>(state_.random.Draw() % 255);

@@ -128,7 +128,7 @@ void ChatWindow::refresh() {
     }
     int connected = 0;
     {
-        std::lock_guard lock(state_.sessionMutex);
+        MutexLock lock(state_.sessionMutex);
         connected = state_.connectedCount;
     }
     const app::ButtonStates states = app::SessionButtons(state_.serverMode, connected);

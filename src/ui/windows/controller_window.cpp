@@ -113,7 +113,7 @@ QListWidget* ControllerWindow::addList(const char* objectName, const char* label
 void ControllerWindow::refreshLists() {
     ParticipantNames names;
     {
-        std::lock_guard lock(state_.sessionMutex);
+        MutexLock lock(state_.sessionMutex);
         names = state_.participantNames;
     }
     participants_->clear();

@@ -66,7 +66,7 @@ void ConnectDialogTest::aFailedAttemptStaysAndKeepsTheAddress() {
     ConnectFixture f;
     f.ChooseServer();
     {
-        std::lock_guard lock(f.room.host.state.sessionMutex);
+        MutexLock lock(f.room.host.state.sessionMutex);
         f.room.host.state.addressBook.book.Entry(0).SetName("someone-else");
     }
     QSignalSpy finished(&f.dialog, &ConnectDialog::attemptFinished);

@@ -26,7 +26,7 @@ struct ChatFixture {
 
     void SetConnected(bool server, int count) {
         state.serverMode = server;
-        std::lock_guard lock(state.sessionMutex);
+        MutexLock lock(state.sessionMutex);
         state.connectedCount = count;
     }
     QString Shown() const { return window.outputArea()->toPlainText(); }
