@@ -35,7 +35,7 @@ double IdlePercent(const std::filesystem::path& dir, int seconds) {
     std::string error;
     orvel::SavePreferences(dir, preferences, error);
     orvel::ui::OrvelApp app(dir, orvel::app::ParseCommandLine("S"), NoBox);
-    if (!app.Start()) return -1;
+    if (!app.start()) return -1;
     QEventLoop settle;
     QTimer::singleShot(1000, &settle, &QEventLoop::quit);
     settle.exec();

@@ -14,6 +14,6 @@ int main(int argc, char** argv) {
     // Only the first character of the first argument means anything: S, or C and an address.
     const orvel::app::CommandLine commandLine = orvel::app::ParseCommandLine(argc > 1 ? argv[1] : "");
     orvel::ui::OrvelApp orvel(std::filesystem::current_path(), commandLine);
-    if (!orvel.Start()) return 0;
+    if (!orvel.start()) return 0;
     return QApplication::exec();
 }

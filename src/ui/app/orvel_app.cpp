@@ -56,7 +56,7 @@ OrvelApp::OrvelApp(std::filesystem::path dataDir, app::CommandLine commandLine, 
 
 OrvelApp::~OrvelApp() = default;
 
-bool OrvelApp::ReportFailures(const std::vector<std::string>& errors, const QString& what) {
+bool OrvelApp::reportFailures(const std::vector<std::string>& errors, const QString& what) {
     if (errors.empty()) return true;
     QString detail;
     for (const std::string& e : errors) detail += QString::fromStdString(e) + QLatin1Char('\n');
@@ -65,7 +65,7 @@ bool OrvelApp::ReportFailures(const std::vector<std::string>& errors, const QStr
 }
 
 // Two programs writing one directory would each write over the other's changes at exit.
-bool OrvelApp::TakeDirectoryLock() {
+bool OrvelApp::takeDirectoryLock() {
     std::string error;
     switch (lock_.Take(state_.dataDir, error)) {
         case DirectoryLock::Outcome::Taken: return true;
@@ -77,51 +77,51 @@ bool OrvelApp::TakeDirectoryLock() {
             return false;
         case DirectoryLock::Outcome::Failed: break;
     }
-    return ReportFailures({error}, QStringLiteral("データのフォルダを使えません。終了します。"));
+    return reportFailures({error}, QStringLiteral("データのフォルダを使えません。終了します。"));
 }
 
-bool OrvelApp::LoadAll() {
+bool OrvelApp::loadAll() {
     std::string error;
     const LoadOutcome outcome = LoadSettings(
-        state_.dataDir, state_.settings, [](SettingsRecord& record) { return FirstRunDialog::Run(record); }, error);
+        state_.dataDir, state_.settings, [](SettingsRecord& record) { return FirstRunDialog::run(record); }, error);
     if (outcome == LoadOutcome::Cancelled) return false;
     // Going on would write over files that could not be read.
-    if (outcome == LoadOutcome::Failed) return ReportFailures({error}, QStringLiteral("ユーザー設定ファイルのオープンに失敗しました。"));
+    if (outcome == LoadOutcome::Failed) return reportFailures({error}, QStringLiteral("ユーザー設定ファイルのオープンに失敗しました。"));
     preferences_ = LoadPreferences(state_.dataDir);
     const std::string password = state_.settings.record.Get(field::startupPassword);
     if (!password.empty() && StartupPasswordDialog(password, showBox_).exec() != QDialog::Accepted) return false;
-    return ReportFailures(LoadStoredData(state_), QStringLiteral("アドレス帳または辞書のファイルを読めませんでした。終了します。"));
+    return reportFailures(LoadStoredData(state_), QStringLiteral("アドレス帳または辞書のファイルを読めませんでした。終了します。"));
 }
 
-bool OrvelApp::Start() {
-    if (!TakeDirectoryLock() || !LoadAll()) return false;
-    if (!state_.startInClientMode && !ChooseMode()) return false;
+bool OrvelApp::start() {
+    if (!takeDirectoryLock() || !loadAll()) return false;
+    if (!state_.startInClientMode && !chooseMode()) return false;
     session_.MakeClient();
-    BuildWindows();
+    buildWindows();
     startupStage_ = StartupStage::WindowsBuilt;
     return true;
 }
 
-bool OrvelApp::ChooseMode() {
+bool OrvelApp::chooseMode() {
     ModeSelectionDialog dialog;
     connect(&dialog, &ModeSelectionDialog::propertiesRequested, this, [this] {
-        OpenProperties();
-        OpenAddressBook();
+        openProperties();
+        openAddressBook();
     });
     dialog.exec();
     if (dialog.mode() == ModeSelectionDialog::Mode::Cancelled) return false;
     startupStage_ = StartupStage::ModeChosen;
-    if (dialog.mode() == ModeSelectionDialog::Mode::Server) StartServerMode();
+    if (dialog.mode() == ModeSelectionDialog::Mode::Server) startServerMode();
     return true;
 }
 
-void OrvelApp::StartServerMode() {
+void OrvelApp::startServerMode() {
     state_.serverMode = true;
     Server& server = session_.MakeServer();
     server.portMapping = portMapping_;
     server.portMapping.enabled = LoadPreferences(state_.dataDir).Flag(preference::portMapping, true);
     server.onPortMapping = [this](const PortMappingReport& report) {
-        QMetaObject::invokeMethod(this, [this, report] { ShowExternalAddress(report); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, report] { showExternalAddress(report); }, Qt::QueuedConnection);
     };
     if (!server.Start()) {
         const QString why = server.StartError() == std::errc::address_in_use
@@ -142,37 +142,37 @@ void OrvelApp::StartServerMode() {
 
 // The router's outside address joins the local ones: on the clipboard now, in the host
 // information from now on.
-void OrvelApp::ShowExternalAddress(const PortMappingReport& report) {
+void OrvelApp::showExternalAddress(const PortMappingReport& report) {
     if (report.outcome != PortMappingReport::Outcome::Mapped) return;
     AddExternalAddress(addresses_, report, state_.port);
     QGuiApplication::clipboard()->setText(FromCp932(AddressSentence(state_, addresses_)));
 }
 
-void OrvelApp::BuildWindows() {
+void OrvelApp::buildWindows() {
     controller_ = std::make_unique<ControllerWindow>(state_);
-    chat_ = std::make_unique<ChatWindow>(state_, [this](const std::string& text) { SendTyped(text); });
+    chat_ = std::make_unique<ChatWindow>(state_, [this](const std::string& text) { sendTyped(text); });
     connect(&ui_, &QtUserInterface::messagesAdded, chat_.get(), &ChatWindow::refresh);
     connect(&ui_, &QtUserInterface::listsChanged, controller_.get(), &ControllerWindow::refreshLists);
     connect(chat_.get(), &ChatWindow::buttonsChanged, controller_.get(), &ControllerWindow::setButtons);
-    connect(chat_.get(), &ChatWindow::exitRequested, this, &OrvelApp::Exit);
+    connect(chat_.get(), &ChatWindow::exitRequested, this, &OrvelApp::exit);
     connect(&ui_, &QtUserInterface::activityLampChanged, controller_.get(), &ControllerWindow::setActivity);
-    ConnectControllerButtons();
-    BuildSurpriseMode();
-    ConnectChatMenu();
+    connectControllerButtons();
+    buildSurpriseMode();
+    connectChatMenu();
     chat_->refresh();
     notifications_ = std::make_unique<ChatNotifications>(
         notifier_, preferences_, [this] { return surprise_->hidesTheProgram(); },
         std::vector<QWidget*>{chat_.get(), controller_.get()});
     connect(chat_.get(), &ChatWindow::linesShown, notifications_.get(), &ChatNotifications::linesShown);
-    StartTimers();
-    PlaceWindows();
+    startTimers();
+    placeWindows();
     chat_->show();
     controller_->show();
 }
 
 // Side by side near the top left corner; on a small screen the chat window gives up width and
 // height so that the controller stays beside it, not on top of it.
-void OrvelApp::PlaceWindows() {
+void OrvelApp::placeWindows() {
     constexpr int Offset = 50, Gap = 6, FrameEdges = 16, TitleBar = 32;
     controller_->resize(116, controller_->sizeHint().height());
     FitOnScreen(*controller_);
@@ -185,42 +185,42 @@ void OrvelApp::PlaceWindows() {
     controller_->move(chat_->frameGeometry().right() + Gap, origin.y());
 }
 
-void OrvelApp::ConnectControllerButtons() {
+void OrvelApp::connectControllerButtons() {
     ControllerWindow* c = controller_.get();
-    connect(c, &ControllerWindow::addressBookRequested, this, &OrvelApp::OpenAddressBook);
-    connect(c, &ControllerWindow::connectRequested, this, [this] { ConnectDialog::Run(state_, *session_.client(), controller_.get(), showBox_); });
-    connect(c, &ControllerWindow::disconnectRequested, this, &OrvelApp::Disconnect);
-    connect(c, &ControllerWindow::removeSelectedRequested, this, &OrvelApp::RemoveSelectedParticipant);
-    connect(c, &ControllerWindow::hostInformationRequested, this, &OrvelApp::ShowHostInformation);
-    connect(c, &ControllerWindow::saveLogRequested, this, &OrvelApp::SaveLogByHand);
-    connect(c, &ControllerWindow::propertiesRequested, this, &OrvelApp::OpenProperties);
-    connect(c, &ControllerWindow::dictionaryRequested, this, &OrvelApp::OpenDictionary);
-    connect(c, &ControllerWindow::exitRequested, this, &OrvelApp::Exit);
-    connect(c, &ControllerWindow::phraseChosen, this, &OrvelApp::InsertPhrase);
+    connect(c, &ControllerWindow::addressBookRequested, this, &OrvelApp::openAddressBook);
+    connect(c, &ControllerWindow::connectRequested, this, [this] { ConnectDialog::run(state_, *session_.client(), controller_.get(), showBox_); });
+    connect(c, &ControllerWindow::disconnectRequested, this, &OrvelApp::disconnect);
+    connect(c, &ControllerWindow::removeSelectedRequested, this, &OrvelApp::removeSelectedParticipant);
+    connect(c, &ControllerWindow::hostInformationRequested, this, &OrvelApp::showHostInformation);
+    connect(c, &ControllerWindow::saveLogRequested, this, &OrvelApp::saveLogByHand);
+    connect(c, &ControllerWindow::propertiesRequested, this, &OrvelApp::openProperties);
+    connect(c, &ControllerWindow::dictionaryRequested, this, &OrvelApp::openDictionary);
+    connect(c, &ControllerWindow::exitRequested, this, &OrvelApp::exit);
+    connect(c, &ControllerWindow::phraseChosen, this, &OrvelApp::insertPhrase);
     connect(c, &ControllerWindow::logViewRequested, this, [this] { (new LogViewWindow(state_.messages, controller_.get()))->show(); });
-    connect(c, &ControllerWindow::messengerLampClicked, this, &OrvelApp::OpenMessenger);
-    connect(c, &ControllerWindow::pagerLampClicked, this, &OrvelApp::OpenPager);
+    connect(c, &ControllerWindow::messengerLampClicked, this, &OrvelApp::openMessenger);
+    connect(c, &ControllerWindow::pagerLampClicked, this, &OrvelApp::openPager);
 }
 
-void OrvelApp::ConnectChatMenu() {
+void OrvelApp::connectChatMenu() {
     ChatWindow* chat = chat_.get();
     connect(chat, &ChatWindow::surpriseRequested, surprise_.get(), &SurpriseMode::trigger);
-    connect(chat, &ChatWindow::fontRequested, this, &OrvelApp::ChooseFont);
-    connect(chat, &ChatWindow::backgroundRequested, this, &OrvelApp::ChooseBackground);
+    connect(chat, &ChatWindow::fontRequested, this, &OrvelApp::chooseFont);
+    connect(chat, &ChatWindow::backgroundRequested, this, &OrvelApp::chooseBackground);
     connect(chat, &ChatWindow::securityInformationRequested, this, [this] {
         SecurityInformationDialog(state_.messages, state_.settings.record.Get(field::ownKey), chat_.get()).exec();
     });
     connect(chat, &ChatWindow::helpRequested, this, [this] { VersionDialog(chat_.get()).exec(); });
 }
 
-void OrvelApp::BuildSurpriseMode() {
+void OrvelApp::buildSurpriseMode() {
     SurpriseActions actions{
         [this] { return session_.Connected(); },
-        [this](const std::string& notice) { SendNotice(notice); },
-        [this] { Disconnect(); },
-        [this] { Exit(); },
-        [this] { OpenMessenger(); },
-        [this] { OpenPager(); },
+        [this](const std::string& notice) { sendNotice(notice); },
+        [this] { disconnect(); },
+        [this] { exit(); },
+        [this] { openMessenger(); },
+        [this] { openPager(); },
         [](const QString& program, const QStringList& arguments) { QProcess::startDetached(program, arguments); },
         [this] {
             return ReturnPasswordDialog(state_.settings.record.Get(field::returnPassword), showBox_, controller_.get()).exec() ==
@@ -231,46 +231,46 @@ void OrvelApp::BuildSurpriseMode() {
 }
 
 // Notices go out as typed lines do, without a name in front, and only while connected.
-void OrvelApp::SendNotice(const std::string& notice) {
+void OrvelApp::sendNotice(const std::string& notice) {
     if (session_.Connected()) session_.SendLine(notice);
 }
 
 // The mini messenger uses the chat name as last read, not the box of the moment.
-bool OrvelApp::SendFromMessenger(const std::string& text) {
+bool OrvelApp::sendFromMessenger(const std::string& text) {
     if (!session_.Connected()) return false;
     session_.SendTyped(state_.settings.record.Get(field::chatName), text);
     return true;
 }
 
-void OrvelApp::OpenMessenger() {
+void OrvelApp::openMessenger() {
     const bool colour = state_.settings.record.Get(field::miniColour) != 0;
-    (new MiniMessenger(colour, [this](const std::string& text) { return SendFromMessenger(text); }, chat_.get()))->show();
+    (new MiniMessenger(colour, [this](const std::string& text) { return sendFromMessenger(text); }, chat_.get()))->show();
 }
 
-void OrvelApp::OpenPager() {
+void OrvelApp::openPager() {
     const bool colour = state_.settings.record.Get(field::miniColour) != 0;
     (new MiniPager(colour, state_.messages, pagerPosition_, chat_.get()))->show();
 }
 
-void OrvelApp::StartTimers() {
-    connect(&clock_, &QTimer::timeout, this, &OrvelApp::ShowClock);
+void OrvelApp::startTimers() {
+    connect(&clock_, &QTimer::timeout, this, &OrvelApp::showClock);
     clock_.start(ClockPeriodMs);
-    connect(&lamps_, &QTimer::timeout, this, &OrvelApp::AnimateLamps);
+    connect(&lamps_, &QTimer::timeout, this, &OrvelApp::animateLamps);
     lamps_.start(LampStepMs);
     const std::uint32_t minutes = state_.settings.record.Get(field::timeSignalMinutes);
     if (!session_.server() || state_.settings.record.Get(field::timeSignalOn) == 0 || minutes == 0) return;
-    connect(&timeSignal_, &QTimer::timeout, this, &OrvelApp::AnnounceTime);
+    connect(&timeSignal_, &QTimer::timeout, this, &OrvelApp::announceTime);
     timeSignal_.start(std::chrono::minutes(minutes));
 }
 
-void OrvelApp::AnnounceTime() {
+void OrvelApp::announceTime() {
     controller_->setActivity(true);
     session_.SendLine(app::TimeAnnouncementText(LocalTimeNow()));
 }
 
 // Six steps of 200 ms: the heartbeat is lit for three and dark for three, and a lit activity
 // lamp goes dark again within two steps.
-void OrvelApp::AnimateLamps() {
+void OrvelApp::animateLamps() {
     static constexpr bool heartbeat[] = {true, true, true, false, false, false};
     static constexpr bool activityOff[] = {true, false, true, true, false, true};
     if (activityOff[lampStep_]) controller_->setActivity(false);
@@ -278,7 +278,7 @@ void OrvelApp::AnimateLamps() {
     lampStep_ = (lampStep_ + 1) % 6;
 }
 
-void OrvelApp::ChooseFont() {
+void OrvelApp::chooseFont() {
     ChatFontDialog dialog(chat_->chatFont(), chat_.get());
     if (dialog.exec() == QDialog::Accepted) {
         const ChatFont chosen = dialog.chosen();
@@ -289,32 +289,32 @@ void OrvelApp::ChooseFont() {
     chat_->outputArea()->setFocus();
 }
 
-void OrvelApp::ChooseBackground() {
+void OrvelApp::chooseBackground() {
     if (const auto colour = background_->ask(chat_.get(), state_.settings.record)) chat_->setOutputBackground(*colour);
     chat_->outputArea()->setFocus();
 }
 
-void OrvelApp::OpenSecretSettings(QWidget* owner) {
+void OrvelApp::openSecretSettings(QWidget* owner) {
     SecretFunctionDialog(state_.settings.record,
                          [this](std::string& error) { return SaveSettings(state_.dataDir, state_.settings, error); }, showBox_,
                          AskFileName, owner)
         .exec();
 }
 
-void OrvelApp::SendTyped(const std::string& text) {
+void OrvelApp::sendTyped(const std::string& text) {
     state_.settings.record.Set(field::chatName, controller_->chatName());
     session_.SendTyped(state_.settings.record.Get(field::chatName), text);
 }
 
-void OrvelApp::Disconnect() {
+void OrvelApp::disconnect() {
     session_.EndSession();
 }
 
-void OrvelApp::RemoveSelectedParticipant() {
+void OrvelApp::removeSelectedParticipant() {
     if (const auto row = controller_->selectedParticipant()) session_.RemoveParticipantOfRow(*row);
 }
 
-void OrvelApp::ShowHostInformation() {
+void OrvelApp::showHostInformation() {
     int connected = 0;
     {
         MutexLock lock(state_.sessionMutex);
@@ -329,7 +329,7 @@ void OrvelApp::ShowHostInformation() {
     showBox_(controller_.get(), {FromCp932(text), QStringLiteral("ホスト情報"), QMessageBox::Information, QMessageBox::Ok, {}});
 }
 
-void OrvelApp::SaveLogByHand() {
+void OrvelApp::saveLogByHand() {
     const auto lines = state_.messages.Snapshot();
     ChatLogSaver(AskFileName, showBox_)
         .saveByHand(controller_.get(), state_.dataDir, state_.settings.record.Get(field::logPrefix), lines, LocalTimeNow());
@@ -338,7 +338,7 @@ void OrvelApp::SaveLogByHand() {
 // The book is only ever saved with the settings, so that it never stands beside settings with
 // another own key: not after the settings dialog changed the key, nor after a save of that
 // change failed and the editor saved the book with the new key alone.
-bool OrvelApp::SaveSettingsAndBook(std::string& error) {
+bool OrvelApp::saveSettingsAndBook(std::string& error) {
     StoredAddressBook book;
     {
         MutexLock lock(state_.sessionMutex);
@@ -347,32 +347,32 @@ bool OrvelApp::SaveSettingsAndBook(std::string& error) {
     return SaveSettingsAndAddressBook(state_.dataDir, state_.settings, book, error);
 }
 
-void OrvelApp::OpenProperties() {
+void OrvelApp::openProperties() {
     const Preferences before = preferences_;
     SettingsDialog dialog(state_.settings.record, state_.connectToAddress,
-                          [this](std::string& error) { return SaveSettingsAndBook(error); }, showBox_, controller_.get(),
+                          [this](std::string& error) { return saveSettingsAndBook(error); }, showBox_, controller_.get(),
                           &preferences_);
-    connect(&dialog, &SettingsDialog::secretSettingsRequested, this, [this, &dialog] { OpenSecretSettings(&dialog); });
-    if (dialog.exec() == QDialog::Accepted) SavePreferencesIfChanged(before);
+    connect(&dialog, &SettingsDialog::secretSettingsRequested, this, [this, &dialog] { openSecretSettings(&dialog); });
+    if (dialog.exec() == QDialog::Accepted) savePreferencesIfChanged(before);
     state_.PublishSettings();
     state_.ui.SetActivityLamp(false);
 }
 
-void OrvelApp::SavePreferencesIfChanged(const Preferences& before) {
+void OrvelApp::savePreferencesIfChanged(const Preferences& before) {
     std::string error;
     if (preferences_.Text() == before.Text() || SavePreferences(state_.dataDir, preferences_, error)) return;
     showBox_(controller_.get(), {QStringLiteral("通知の設定を保存できませんでした。"), QStringLiteral("エラー"),
                                  QMessageBox::Critical, QMessageBox::Ok, QString::fromStdString(error)});
 }
 
-void OrvelApp::OpenAddressBook() {
+void OrvelApp::openAddressBook() {
     AddressBookEditor editor(state_.addressBook.book, state_.sessionMutex, rememberedFriend_,
-                             [this](std::string& error) { return SaveSettingsAndBook(error); }, showBox_,
+                             [this](std::string& error) { return saveSettingsAndBook(error); }, showBox_,
                              controller_.get());
     editor.exec();
 }
 
-void OrvelApp::OpenDictionary() {
+void OrvelApp::openDictionary() {
     DictionaryEditor editor(state_.dictionary, rememberedPhrase_,
                             [this](std::string& error) { return SaveDictionary(state_.dataDir, state_.dictionary, error); },
                             showBox_, controller_.get());
@@ -380,14 +380,14 @@ void OrvelApp::OpenDictionary() {
     controller_->refreshLists();
 }
 
-void OrvelApp::InsertPhrase(const std::string& phrase) {
+void OrvelApp::insertPhrase(const std::string& phrase) {
     Cp932LineEdit* input = chat_->inputLine();
     input->setCp932(app::AppendWithinLimit(input->cp932(), phrase, app::InputMaxBytes));
 }
 
-void OrvelApp::ShowClock() { chat_->setWindowTitle(FromCp932(app::ClockCaption(LocalTimeNow()))); }
+void OrvelApp::showClock() { chat_->setWindowTitle(FromCp932(app::ClockCaption(LocalTimeNow()))); }
 
-void OrvelApp::Exit() {
+void OrvelApp::exit() {
     if (exited_) return;
     exited_ = true;
     if (controller_) state_.settings.record.Set(field::chatName, controller_->chatName());
@@ -395,8 +395,8 @@ void OrvelApp::Exit() {
         clock_.stop();
         timeSignal_.stop();
         lamps_.stop();
-        ui_.Close();
-        ReportFailures(session_.Exit(app::ExitSave::Everything, LocalTimeNow()), QStringLiteral("終了時の保存に失敗しました。"));
+        ui_.close();
+        reportFailures(session_.Exit(app::ExitSave::Everything, LocalTimeNow()), QStringLiteral("終了時の保存に失敗しました。"));
     }
     if (chat_) chat_->hide();
     if (controller_) controller_->hide();

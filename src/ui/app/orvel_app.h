@@ -36,10 +36,10 @@ public:
     // run mode, windows. False when the start ended on the way (another program writing in the
     // directory, a cancel, a wrong password, an unreadable file): the program then quits
     // without saving.
-    bool Start();
+    bool start();
     // Leaves the session, saves the address book, the settings, the dictionary and the log, and
     // quits. Runs once, whichever way the program ends.
-    void Exit();
+    void exit();
 
     OrvelState& state() { return state_; }
     ChatWindow* chatWindow() const { return chat_.get(); }
@@ -50,39 +50,39 @@ public:
     PortMappingRequest& portMapping() { return portMapping_; }
 
 private:
-    bool TakeDirectoryLock();
-    bool LoadAll();
-    bool SaveSettingsAndBook(std::string& error);
-    void SavePreferencesIfChanged(const Preferences& before);
-    bool ChooseMode();
-    void StartServerMode();
-    void ShowExternalAddress(const PortMappingReport& report);
-    void BuildWindows();
-    void PlaceWindows();
-    void ConnectControllerButtons();
-    void SendTyped(const std::string& text);
-    void Disconnect();
-    void RemoveSelectedParticipant();
-    void ShowHostInformation();
-    void SaveLogByHand();
-    void OpenProperties();
-    void OpenAddressBook();
-    void OpenDictionary();
-    void InsertPhrase(const std::string& phrase);
-    void ShowClock();
-    void StartTimers();
-    void AnnounceTime();
-    void AnimateLamps();
-    void SendNotice(const std::string& notice);
-    bool SendFromMessenger(const std::string& text);
-    void ConnectChatMenu();
-    void BuildSurpriseMode();
-    void ChooseFont();
-    void ChooseBackground();
-    void OpenSecretSettings(QWidget* owner);
-    void OpenMessenger();
-    void OpenPager();
-    bool ReportFailures(const std::vector<std::string>& errors, const QString& what);
+    bool takeDirectoryLock();
+    bool loadAll();
+    bool saveSettingsAndBook(std::string& error);
+    void savePreferencesIfChanged(const Preferences& before);
+    bool chooseMode();
+    void startServerMode();
+    void showExternalAddress(const PortMappingReport& report);
+    void buildWindows();
+    void placeWindows();
+    void connectControllerButtons();
+    void sendTyped(const std::string& text);
+    void disconnect();
+    void removeSelectedParticipant();
+    void showHostInformation();
+    void saveLogByHand();
+    void openProperties();
+    void openAddressBook();
+    void openDictionary();
+    void insertPhrase(const std::string& phrase);
+    void showClock();
+    void startTimers();
+    void announceTime();
+    void animateLamps();
+    void sendNotice(const std::string& notice);
+    bool sendFromMessenger(const std::string& text);
+    void connectChatMenu();
+    void buildSurpriseMode();
+    void chooseFont();
+    void chooseBackground();
+    void openSecretSettings(QWidget* owner);
+    void openMessenger();
+    void openPager();
+    bool reportFailures(const std::vector<std::string>& errors, const QString& what);
 
     MessageBoxFunction showBox_;
     DirectoryLock lock_;

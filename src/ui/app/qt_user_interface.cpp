@@ -73,7 +73,7 @@ void QtUserInterface::showNext() {
     showing_ = false;
 }
 
-void QtUserInterface::Close() {
+void QtUserInterface::close() {
     closing_ = true;
     boxes_.clear();
 }

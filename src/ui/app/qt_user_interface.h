@@ -23,7 +23,7 @@ public:
     void SetActivityLamp(bool active) override;
 
     // The program is ending: boxes not shown yet are dropped, and later ones too.
-    void Close();
+    void close();
 
 signals:
     void messagesAdded();

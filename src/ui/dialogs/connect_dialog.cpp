@@ -74,7 +74,7 @@ ConnectDialog::~ConnectDialog() {
     if (attempting_) client_.CancelConnect();
 }
 
-bool ConnectDialog::Run(OrvelState& state, Client& client, QWidget* parent, MessageBoxFunction showBox) {
+bool ConnectDialog::run(OrvelState& state, Client& client, QWidget* parent, MessageBoxFunction showBox) {
     if (state.serverMode) {
         showBox(parent, CautionBox(QStringLiteral("クライアントモード時のみ有効です")));
         return false;

@@ -23,7 +23,7 @@ public:
     ~ConnectDialog() override;
 
     // Refuses in server mode with its box; otherwise runs the dialog. True once connected.
-    static bool Run(OrvelState& state, Client& client, QWidget* parent, MessageBoxFunction showBox = ExecMessageBox);
+    static bool run(OrvelState& state, Client& client, QWidget* parent, MessageBoxFunction showBox = ExecMessageBox);
 
     bool attempting() const { return attempting_; }
     void reject() override;

@@ -41,7 +41,7 @@ FirstRunDialog::FirstRunDialog(SettingsRecord& record, MessageBoxFunction showBo
     layout->addWidget(buttons);
 }
 
-bool FirstRunDialog::Run(SettingsRecord& record, QWidget* parent) {
+bool FirstRunDialog::run(SettingsRecord& record, QWidget* parent) {
     FirstRunDialog dialog(record, ExecMessageBox, parent);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -17,7 +17,7 @@ public:
 
     // Runs the dialog; false when the person cancelled and the program should quit (the record
     // is then untouched).
-    static bool Run(SettingsRecord& record, QWidget* parent = nullptr);
+    static bool run(SettingsRecord& record, QWidget* parent = nullptr);
 
     void accept() override;
 

@@ -57,7 +57,7 @@ void DesktopChatTest::serverChatsWithATerminalClient() {
     app.state().port = reserved.Port();
     app.portMapping().routerUrl = router.DescriptionUrl();
     ChooseModeSoon("serverButton");
-    QVERIFY(app.Start());
+    QVERIFY(app.start());
     QVERIFY(app.state().serverMode);
     // Read at the start; the book found after the exit must be the one the exit wrote.
     QVERIFY(std::filesystem::remove(serverDir.path() / "scf.bsc"));
@@ -83,7 +83,7 @@ void DesktopChatTest::serverChatsWithATerminalClient() {
     QTRY_VERIFY_WITH_TIMEOUT(shown().contains(QStringLiteral("たろう さんが帰りました。")), 20000);
     QCOMPARE(client.Wait(), 0);
 
-    app.Exit();
+    app.exit();
     StoredAddressBook book;
     std::string error;
     QVERIFY2(LoadAddressBook(serverDir.path(), KeyOf("hanakey1"), book, error), error.c_str());

@@ -48,7 +48,7 @@ void DesktopDataTest::init() {
 void DesktopDataTest::aNewOwnKeyRewritesTheBookAtOnce() {
     BoxRecorder boxes;
     OrvelApp app(dir_->path(), StraightToClientMode, boxes.function());
-    QVERIFY(app.Start());
+    QVERIFY(app.start());
     WhenShown<SettingsDialog>([](SettingsDialog* dialog) {
         Enter(dialog, "ownKeyEdit", QStringLiteral("新しい鍵"));
         Press(dialog, QDialogButtonBox::Ok);
@@ -65,25 +65,25 @@ void DesktopDataTest::aNewOwnKeyRewritesTheBookAtOnce() {
     QCOMPARE(book.book.Count(), 2);
     QCOMPARE(Cp932ToUtf8(book.book.Entry(0).Name()), std::string("たろう"));
     QCOMPARE(Cp932ToUtf8(book.book.Entry(1).Name()), std::string("じろう"));
-    app.Exit();
+    app.exit();
 }
 
 void DesktopDataTest::aSecondProgramInTheDirectoryIsRefused() {
     BoxRecorder firstBoxes, secondBoxes;
     {
         OrvelApp first(dir_->path(), StraightToClientMode, firstBoxes.function());
-        QVERIFY(first.Start());
+        QVERIFY(first.start());
         OrvelApp second(dir_->path(), StraightToClientMode, secondBoxes.function());
-        QVERIFY(!second.Start());
+        QVERIFY(!second.start());
         QCOMPARE(secondBoxes.requests.size(), std::size_t{1});
         QVERIFY2(secondBoxes.lastText().contains(QString::fromStdString(dir_->path().string())),
                  qPrintable(secondBoxes.lastText()));
         QCOMPARE(secondBoxes.requests.back().caption, QStringLiteral("エラー"));
-        first.Exit();
+        first.exit();
     }
     OrvelApp later(dir_->path(), StraightToClientMode, secondBoxes.function());
-    QVERIFY(later.Start());
-    later.Exit();
+    QVERIFY(later.start());
+    later.exit();
 }
 
 // The first run knows no earlier key to re-encipher with: the book is read with the key given,
@@ -98,11 +98,11 @@ void DesktopDataTest::aFirstRunReadsABookLeftInTheDirectory() {
     });
     BoxRecorder boxes;
     OrvelApp app(dir_->path(), StraightToClientMode, boxes.function());
-    QVERIFY(app.Start());
+    QVERIFY(app.start());
     QCOMPARE(app.state().addressBook.book.Count(), 2);
     QCOMPARE(Cp932ToUtf8(app.state().addressBook.book.Entry(1).Name()), std::string("じろう"));
     QCOMPARE(ReadAll(dir_->path() / AddressBookFileName), bookBefore);
-    app.Exit();
+    app.exit();
 }
 
 QTEST_MAIN(DesktopDataTest)

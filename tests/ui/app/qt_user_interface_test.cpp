@@ -173,7 +173,7 @@ void QtUserInterfaceTest::aClosingProgramShowsNoMoreBoxes() {
     ScriptedBox box;
     QtUserInterface ui(box.function());
     ui.ShowMessageBox({"asked before", "c", BoxIcon::None, BoxButtons::Ok});
-    ui.Close();
+    ui.close();
     ui.ShowMessageBox({"asked after", "c", BoxIcon::None, BoxButtons::Ok});
     QCoreApplication::sendPostedEvents(&ui);
     QCOMPARE(box.asked, 0);

@@ -115,7 +115,7 @@ void ConnectDialogTest::cancelEndsAnAttemptAtOnceWithoutABox() {
 void ConnectDialogTest::serverModeAndAClientStartSayTheirNotes() {
     ConnectFixture f;
     f.taro->state().serverMode = true;
-    QVERIFY(!ConnectDialog::Run(f.taro->state(), *f.taro->client, nullptr, f.boxes.function()));
+    QVERIFY(!ConnectDialog::run(f.taro->state(), *f.taro->client, nullptr, f.boxes.function()));
     QCOMPARE(f.boxes.lastText(), QStringLiteral("クライアントモード時のみ有効です"));
     QCOMPARE(f.boxes.requests.back().caption, QStringLiteral("注意！"));
 
@@ -124,7 +124,7 @@ void ConnectDialogTest::serverModeAndAClientStartSayTheirNotes() {
     QTimer::singleShot(0, [] {
         if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
-    QVERIFY(!ConnectDialog::Run(f.taro->state(), *f.taro->client, nullptr, f.boxes.function()));
+    QVERIFY(!ConnectDialog::run(f.taro->state(), *f.taro->client, nullptr, f.boxes.function()));
     QCOMPARE(f.boxes.lastText(), QStringLiteral("ＩＣＱモードで起動しました。接続先は改めて選択してください"));
     QCOMPARE(f.boxes.requests.back().caption, QStringLiteral("説明"));
 }

@@ -138,7 +138,7 @@ void SettingsDialogTest::firstRunCancelAsksToQuit() {
         Enter(dialog, "ownKeyEdit", "abcdefgh");
         Press(dialog, QDialogButtonBox::Cancel);
     });
-    QVERIFY(!FirstRunDialog::Run(fresh));
+    QVERIFY(!FirstRunDialog::run(fresh));
     QCOMPARE(fresh.Raw(), SettingsRecord().Raw());
 }
 
