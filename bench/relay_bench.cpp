@@ -121,7 +121,7 @@ struct Room {
             host.state.addressBook.book.Add(name, "friendkey");
             auto side = std::make_unique<ClientSide>(name, "friendkey");
             side->person.state.addressBook.book.Add("hana", "hana-key");
-            side->person.state.serverEntry = side->person.state.addressBook.book.Count() - 1;
+            side->person.state.login.serverEntry = side->person.state.addressBook.book.Count() - 1;
             side->person.state.port = server->Port();
             side->person.ui.Attach(side->person.state, i);
             side->person.ui.MeasureCpu(cpu, ThreadCpu::Clients);

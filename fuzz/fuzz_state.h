@@ -31,7 +31,7 @@ inline OrvelState& ServerState() {
             MutexLock lock(state.sessionMutex);
             for (const char* name : {"a", "bo", "taro"}) state.addressBook.book.Add(name, "abcdefgh");
         }
-        state.serverEntry = 0;
+        state.login.serverEntry = 0;
         state.PublishSettings();
         return true;
     }();

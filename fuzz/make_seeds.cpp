@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         client.addressBook.book.Add("srv", "serverky");
     }
     client.dictionary.Add("\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD");
-    client.serverEntry = 0;
+    client.login.serverEntry = 0;
     OrvelState& server = fuzz::ServerState();
 
     MessageBytes request{};

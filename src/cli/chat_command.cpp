@@ -156,7 +156,7 @@ private:
     }
 
     int StartServer(std::ostream& err) {
-        state_.serverMode = true;
+        state_.run.serverMode = true;
         Server& server = session_.MakeServer();
         server.portMapping.enabled = options_.portMapping && LoadPreferences(state_.dataDir).Flag(preference::portMapping, true);
         server.portMapping.routerUrl = options_.routerUrl;
@@ -201,17 +201,17 @@ private:
     int StartClient(int stopFd, std::ostream& err) {
         try {
             if (options_.guest) {
-                state_.guestLogin = true;
-                state_.guestName = Cp932Or(options_.guestName, "guest name");
-                state_.guestPassphrase = Cp932Or(options_.passphrase, "passphrase");
-                if (state_.guestName.empty() || state_.guestName.size() > GuestFieldMaxBytes ||
-                    state_.guestPassphrase.size() > GuestFieldMaxBytes)
+                state_.login.asGuest = true;
+                state_.login.guestName = Cp932Or(options_.guestName, "guest name");
+                state_.login.guestPassphrase = Cp932Or(options_.passphrase, "passphrase");
+                if (state_.login.guestName.empty() || state_.login.guestName.size() > GuestFieldMaxBytes ||
+                    state_.login.guestPassphrase.size() > GuestFieldMaxBytes)
                     throw Refusal{"the guest name (not empty) and the passphrase hold at most 39 bytes each"};
             } else {
                 const std::string name = Cp932Or(options_.serverName, "name");
                 MutexLock lock(state_.sessionMutex);
-                state_.serverEntry = state_.addressBook.book.Find(name);
-                if (state_.serverEntry < 0) throw Refusal{"no friend is called \"" + options_.serverName + "\""};
+                state_.login.serverEntry = state_.addressBook.book.Find(name);
+                if (state_.login.serverEntry < 0) throw Refusal{"no friend is called \"" + options_.serverName + "\""};
             }
         } catch (const Refusal& refusal) {
             err << "orvel-cli: " << refusal.reason << '\n';
@@ -223,7 +223,7 @@ private:
             err << "orvel-cli: cannot find the host " << options_.address << ": " << why << '\n';
             return 3;
         }
-        state_.connectToAddress = *address;
+        state_.run.connectToAddress = *address;
         session_.MakeClient();
         return Connect(*address, stopFd) ? 0 : 3;
     }
@@ -255,7 +255,7 @@ private:
         const auto text = Utf8ToCp932(utf8, &why);
         if (!text) return ui_.Print("[orvel-cli] not sent: " + why);
         // A guest signs with the name it came in with, whatever the directory's own handle.
-        const std::string name = state_.guestLogin ? state_.guestName : std::string(state_.settings.record.Get(field::chatName));
+        const std::string name = state_.login.asGuest ? state_.login.guestName : std::string(state_.settings.record.Get(field::chatName));
         switch (session_.SendTyped(name, *text)) {
             case app::SendOutcome::TooLong:
                 return ui_.Print("[orvel-cli] not sent: a line holds at most " + std::to_string(app::InputMaxBytes) +

@@ -96,14 +96,14 @@ private:
         if (forgetKeys) server.sessionKey1 = server.sessionKey2 = Key{};
         if (!IsGuestEntry(server)) return;
         book.Remove(entry);
-        state_.serverEntry = -1;
+        state_.login.serverEntry = -1;
     }
 
     void Finish(bool connected) {
-        if (!connected && state_.guestLogin) {
+        if (!connected && state_.login.asGuest) {
             MutexLock lock(state_.sessionMutex);
-            DropIfGuest(state_.addressBook.book, state_.serverEntry);  // the login that failed added it
-            state_.serverEntry = -1;
+            DropIfGuest(state_.addressBook.book, state_.login.serverEntry);  // the login that failed added it
+            state_.login.serverEntry = -1;
         }
         auto done = std::move(done_);
         done_ = nullptr;
@@ -147,7 +147,7 @@ private:
     void OnRoomAnswer(ReadStatus status, const std::string& reply) {
         if (status != ReadStatus::Message) return NoResponse();
         if (reply[0] != kind::Accept) return void(Fail("\r\n******　接続数が最大数に達しているため接続できません ******\r\n"));
-        if (state_.guestLogin) return GuestLogin();
+        if (state_.login.asGuest) return GuestLogin();
         MessageBytes request{};
         const std::string text = BuildLoginRequest(state_);
         std::copy(text.begin(), text.end(), request.begin());
@@ -157,7 +157,7 @@ private:
     }
 
     void GuestLogin() {
-        const auto request = BuildGuestRequest(state_, state_.guestName, state_.guestPassphrase);
+        const auto request = BuildGuestRequest(state_, state_.login.guestName, state_.login.guestPassphrase);
         if (!request) {  // the full address book has been reported
             connection_->Close();
             return Finish(false);
@@ -213,7 +213,7 @@ private:
         connection_->Send(ControlMessage(kind::Accept), NoResponseTag);
         {
             MutexLock lock(state_.sessionMutex);
-            AddressBookEntry& server = state_.addressBook.book.Entry(state_.serverEntry);
+            AddressBookEntry& server = state_.addressBook.book.Entry(state_.login.serverEntry);
             connection_->SetKeys({server.sessionKey1, server.sessionKey2});
             server.online = 1;
             state_.connectedCount = 1;
@@ -226,7 +226,7 @@ private:
 
     Key ServerKey() {
         MutexLock lock(state_.sessionMutex);
-        return state_.addressBook.book.Entry(state_.serverEntry).SecretKey();
+        return state_.addressBook.book.Entry(state_.login.serverEntry).SecretKey();
     }
 
     void WriteFailed(int tag) {
@@ -282,7 +282,7 @@ private:
         {
             MutexLock lock(state_.sessionMutex);
             LeaveServerEntry(true);
-            state_.serverEntry = -1;
+            state_.login.serverEntry = -1;
             state_.connectedCount = 0;
             state_.participantNames = ParticipantNames{};
         }

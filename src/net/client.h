@@ -22,7 +22,7 @@ public:
     Client& operator=(const Client&) = delete;
 
     // The client half of the admission, to the state's port at `address`. Uses the state's
-    // server entry for a normal login, or its guest name and passphrase when guestLogin is set.
+    // server entry for a normal login, or its guest name and passphrase when login.asGuest is set.
     // Every failure leaves its line in the chat (or its box); `done` learns the outcome on the
     // network thread.
     void Connect(const std::string& address, std::function<void(bool connected)> done);

@@ -77,12 +77,12 @@ Key DrawKey(OrvelState& state, int slot) {
 }  // namespace
 
 std::string BuildLoginRequest(OrvelState& state) {
-    const Key generated = DrawKey(state, state.serverEntry);
+    const Key generated = DrawKey(state, state.login.serverEntry);
     const SettingsRecord settings = state.Settings();
     const Key ownKey = settings.Get(field::ownKey);
     {
         MutexLock lock(state.sessionMutex);
-        EntryAt(state, state.serverEntry).sessionKey1 = generated;
+        EntryAt(state, state.login.serverEntry).sessionKey1 = generated;
     }
     std::string field = SealKeyField(MaskKey(ownKey, generated), ClientKeyLayers());
     // A last byte sealed to zero would end the field a byte short, and the server, opening only
@@ -97,7 +97,7 @@ std::string BuildLoginRequest(OrvelState& state) {
 bool CheckChallenge(OrvelState& state, const MessageBytes& challenge) {
     const Key masked = OpenKeyField(std::span(challenge).subspan(1), 12, ServerKeyLayers());
     MutexLock lock(state.sessionMutex);
-    AddressBookEntry& server = EntryAt(state, state.serverEntry);
+    AddressBookEntry& server = EntryAt(state, state.login.serverEntry);
     const auto accepted = VerifyPeerKey(masked, server.SecretKey());
     if (accepted) server.sessionKey2 = *accepted;
     return accepted.has_value();
@@ -105,7 +105,7 @@ bool CheckChallenge(OrvelState& state, const MessageBytes& challenge) {
 
 std::array<std::uint8_t, KeyConfirmationSize> BuildKeyConfirmation(OrvelState& state) {
     MutexLock lock(state.sessionMutex);
-    return SealedProof(EntryAt(state, state.serverEntry));
+    return SealedProof(EntryAt(state, state.login.serverEntry));
 }
 
 std::optional<std::string> BuildGuestRequest(OrvelState& state, std::string_view name, std::string_view passphrase) {
@@ -113,7 +113,7 @@ std::optional<std::string> BuildGuestRequest(OrvelState& state, std::string_view
     const std::string keyText = TextOf(generated);
     const int entry = AddGuestEntry(state, name, keyText);
     if (entry < 0) return std::nullopt;
-    state.serverEntry = entry;
+    state.login.serverEntry = entry;
     // A last byte sealing to zero is escaped rather than lost, or the two sides would disagree
     // on the session key (and some passphrases could never be typed right).
     const std::string_view keyBytes(reinterpret_cast<const char*>(generated.data()), KeySize);

@@ -52,16 +52,22 @@ struct OrvelState {
     int connectedCount GUARDED_BY(sessionMutex) = 0;
     ParticipantNames participantNames GUARDED_BY(sessionMutex);
 
-    // Client mode: the entry that stands for the server, -1 for none, and for a guest login the
-    // name and passphrase typed for it.
-    int serverEntry = -1;
-    bool guestLogin = false;
-    std::string guestName;
-    std::string guestPassphrase;
+    // Client mode, set by the front end before it connects and read by the network thread while
+    // the login runs: the entry that stands for the server (-1 for none), and for a guest login
+    // the name and passphrase typed for it.
+    struct Login {
+        int serverEntry = -1;
+        bool asGuest = false;
+        std::string guestName;
+        std::string guestPassphrase;
+    } login;
 
-    bool serverMode = false;
-    bool startInClientMode = false;
-    std::string connectToAddress;
+    // How this run started and runs; the front end's thread only.
+    struct RunMode {
+        bool serverMode = false;
+        bool startInClientMode = false;
+        std::string connectToAddress;
+    } run;
 
 private:
     // The settings record as the network thread sees it, swapped whole under its own lock.

@@ -31,9 +31,9 @@ void ApplyStateDefaults(OrvelState& state) {
     MutexLock lock(state.sessionMutex);
     state.connectedCount = 0;
     state.participantNames = ParticipantNames{};
-    state.guestLogin = false;
+    state.login.asGuest = false;
     for (AddressBookEntry& entry : state.addressBook.book.Entries()) entry.online = 0;
-    if (!state.startInClientMode) state.connectToAddress = state.settings.record.Get(field::defaultServer);
+    if (!state.run.startInClientMode) state.run.connectToAddress = state.settings.record.Get(field::defaultServer);
 }
 
 std::vector<std::string> SaveOnExit(OrvelState& state, const std::tm& localNow) {

@@ -33,7 +33,7 @@ protected:
             host_.AddFriend(name, "friendkey");
         }
         auto side = std::make_unique<test::ClientSide>(name, "friendkey");
-        side->state().serverEntry = side->peer.AddFriend("hana", "hana-key");
+        side->state().login.serverEntry = side->peer.AddFriend("hana", "hana-key");
         side->state().port = server_->Port();
         EXPECT_TRUE(side->client->ConnectToServer("127.0.0.1"));
         const std::string arrival = "\r\n" + Cp932Text("　****** ") + name + " ";
@@ -127,7 +127,7 @@ TEST(ClientCommandsTest, ExitLeavesTheServerAndSavesWhatItIsAskedTo) {
             MutexLock lock(room.host.state.sessionMutex);
             room.host.AddFriend("taro", "friendkey");
         }
-        peer.state.serverEntry = peer.AddFriend("hana", "hana-key");
+        peer.state.login.serverEntry = peer.AddFriend("hana", "hana-key");
         peer.state.port = room.server->Port();
         SessionCommands commands(peer.state);
         ASSERT_TRUE(commands.MakeClient().ConnectToServer("127.0.0.1"));

@@ -28,7 +28,7 @@ struct Friends : testing::Test {
     Peer client{"taro", "taro-key"};
     int taroOnServer = server.AddFriend("taro", "taro-key");
 
-    void SetUp() override { client.state.serverEntry = client.AddFriend("hana", "hana-key"); }
+    void SetUp() override { client.state.login.serverEntry = client.AddFriend("hana", "hana-key"); }
 
     // Steps 1 to 8 of a normal login; the result of each check, -99 where it was not reached.
     struct Outcome {
@@ -45,7 +45,7 @@ struct Friends : testing::Test {
         if (outcome.request < 0) return outcome;
         MessageBytes challenge = Buffer(BuildChallenge(server.state, outcome.request));
         ShuffleChallenge(challenge, server.state.settings.record.Get(field::ownKey), ShuffleDirection::Forward);
-        ShuffleChallenge(challenge, client.Entry(client.state.serverEntry).SecretKey(), ShuffleDirection::Backward);
+        ShuffleChallenge(challenge, client.Entry(client.state.login.serverEntry).SecretKey(), ShuffleDirection::Backward);
         outcome.challenge = CheckChallenge(client.state, challenge);
         if (!outcome.challenge) return outcome;
         const auto proof = BuildKeyConfirmation(client.state);
@@ -68,7 +68,7 @@ TEST_F(Friends, ANormalLoginAgreesOnTheSessionKeysAndCarriesChat) {
     ASSERT_TRUE(outcome.challenge);
     ASSERT_TRUE(outcome.confirmation);
     const AddressBookEntry& onServer = server.Entry(taroOnServer);
-    const AddressBookEntry& onClient = client.Entry(client.state.serverEntry);
+    const AddressBookEntry& onClient = client.Entry(client.state.login.serverEntry);
     EXPECT_EQ(onServer.sessionKey1, onClient.sessionKey1);
     EXPECT_EQ(onServer.sessionKey2, onClient.sessionKey2);
     EXPECT_NE(onServer.sessionKey1, onServer.sessionKey2);
@@ -101,7 +101,7 @@ TEST_F(Friends, AWrongSecretKeyIsRefusedOnEitherSide) {
     EXPECT_GE(RefusedRequests(32, LoginRefused), 28);
 
     server.Entry(taroOnServer).SetSecretKey(test::KeyOf("taro-key"));
-    client.Entry(client.state.serverEntry).SetSecretKey(test::KeyOf("not-hana"));
+    client.Entry(client.state.login.serverEntry).SetSecretKey(test::KeyOf("not-hana"));
     int refusedChallenges = 0;
     for (int i = 0; i < 32; ++i) refusedChallenges += Login().challenge ? 0 : 1;
     EXPECT_GE(refusedChallenges, 28);
@@ -198,7 +198,7 @@ TEST_F(Guests, AGuestLoginAddsMatchingEntriesOnBothSides) {
     const int index = Check(Request("kiku", Cp932Text("ひらけごま")));
     ASSERT_EQ(index, 0);
     const AddressBookEntry& onServer = server.Entry(index);
-    const AddressBookEntry& onClient = client.Entry(client.state.serverEntry);
+    const AddressBookEntry& onClient = client.Entry(client.state.login.serverEntry);
     EXPECT_EQ(onServer.Name(), "kiku");
     EXPECT_EQ(onClient.Name(), "kiku");
     EXPECT_EQ(onServer.SecretKey(), GuestPlaceholderKey);
@@ -237,9 +237,9 @@ TEST_F(Guests, AFullAddressBookRefusesOnEitherSide) {
     EXPECT_EQ(server.ui.Boxes()[0].caption, Cp932Text("注意！"));
 
     for (int i = client.state.addressBook.book.Count(); i < 50; ++i) client.AddFriend("f" + std::to_string(i), "abcdefgh");
-    client.state.serverEntry = -1;
+    client.state.login.serverEntry = -1;
     EXPECT_FALSE(BuildGuestRequest(client.state, "kiku", "pw").has_value());
-    EXPECT_EQ(client.state.serverEntry, -1) << "no entry may be used";
+    EXPECT_EQ(client.state.login.serverEntry, -1) << "no entry may be used";
     EXPECT_EQ(client.ui.Boxes().size(), 1u);
 }
 

@@ -33,7 +33,7 @@ struct PacedRelay : testing::TestWithParam<SendMethod> {
     }
 
     static std::optional<std::string> Open(RawFriend& member, const std::string& message) {
-        const AddressBookEntry& server = member.peer.Entry(member.peer.state.serverEntry);
+        const AddressBookEntry& server = member.peer.Entry(member.peer.state.login.serverEntry);
         Shuffler shuffler(server.sessionKey2);
         return ReadChatMessage(message, {server.sessionKey1, server.sessionKey2}, shuffler);
     }

@@ -77,9 +77,9 @@ TEST_F(Session, AGuestIsAdmittedWithThePassphraseAndRefusedWhenGuestsAreOff) {
     room.host.Set(field::guestPassphrase, "open");
     auto kiku = std::make_unique<ClientSide>("kiku", "kiku-key");
     kiku->state().port = room.server->Port();
-    kiku->state().guestLogin = true;
-    kiku->state().guestName = "kiku";
-    kiku->state().guestPassphrase = "open";
+    kiku->state().login.asGuest = true;
+    kiku->state().login.guestName = "kiku";
+    kiku->state().login.guestPassphrase = "open";
 
     EXPECT_FALSE(room.Join(*kiku));
     EXPECT_TRUE(Eventually([&] {
@@ -103,14 +103,14 @@ TEST_F(Session, GuestVisitsLeaveOnlyTheFriendsInTheBooks) {
     auto kiku = std::make_unique<ClientSide>("kiku", "kiku-key");
     kiku->peer.AddFriend("hana", "hana-key");
     kiku->state().port = room.server->Port();
-    kiku->state().guestLogin = true;
-    kiku->state().guestName = "kiku";
+    kiku->state().login.asGuest = true;
+    kiku->state().login.guestName = "kiku";
     const auto bookSize = [](OrvelState& state) {
         MutexLock lock(state.sessionMutex);
         return state.addressBook.book.Count();
     };
     for (int visit = 0; visit < 60; ++visit) {
-        kiku->state().guestPassphrase = visit % 4 == 3 ? "wrong" : "open";
+        kiku->state().login.guestPassphrase = visit % 4 == 3 ? "wrong" : "open";
         if (!room.Join(*kiku)) {
             EXPECT_EQ(visit % 4, 3) << "only the wrong passphrase is refused";
             continue;
@@ -260,7 +260,7 @@ TEST_F(Session, TwelveFriendsFillTheRoom) {
 
 TEST(ClientSession, NothingListeningGivesOnlyTheBox) {
     test::ClientSide taro("taro", "taro-key");
-    taro.state().serverEntry = taro.peer.AddFriend("hana", "hana-key");
+    taro.state().login.serverEntry = taro.peer.AddFriend("hana", "hana-key");
     const test::ReservedPort nothingListens;
     taro.state().port = nothingListens.Port();
     EXPECT_FALSE(taro.client->ConnectToServer("127.0.0.1"));

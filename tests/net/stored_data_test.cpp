@@ -78,11 +78,11 @@ TEST_F(ExitSaves, DefaultsResetTheRunTimeState) {
     ApplyStateDefaults(peer.state);
     EXPECT_EQ(peer.Entry(0).online, 0u);
     EXPECT_EQ(peer.state.messages.Count(), 0u);
-    EXPECT_EQ(peer.state.connectToAddress, "10.0.0.7");
-    peer.state.startInClientMode = true;
-    peer.state.connectToAddress = "192.168.1.5";
+    EXPECT_EQ(peer.state.run.connectToAddress, "10.0.0.7");
+    peer.state.run.startInClientMode = true;
+    peer.state.run.connectToAddress = "192.168.1.5";
     ApplyStateDefaults(peer.state);
-    EXPECT_EQ(peer.state.connectToAddress, "192.168.1.5") << "an address from the command line stays";
+    EXPECT_EQ(peer.state.run.connectToAddress, "192.168.1.5") << "an address from the command line stays";
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ struct RawFriend {
 
     RawFriend(const std::string& name, const std::string& key, std::uint16_t port, std::optional<int> receiveBuffer = std::nullopt)
         : peer(name, key), socket(port, receiveBuffer) {
-        peer.state.serverEntry = peer.AddFriend("hana", "hana-key");
+        peer.state.login.serverEntry = peer.AddFriend("hana", "hana-key");
     }
 
     std::optional<std::string> Next(Expect expect) {
@@ -52,7 +52,7 @@ struct RawFriend {
         if (!received) return std::nullopt;
         MessageBytes challenge{};
         std::copy_n(received->begin(), std::min(received->size(), challenge.size()), challenge.begin());
-        ShuffleChallenge(challenge, peer.Entry(peer.state.serverEntry).SecretKey(), ShuffleDirection::Backward);
+        ShuffleChallenge(challenge, peer.Entry(peer.state.login.serverEntry).SecretKey(), ShuffleDirection::Backward);
         if (!CheckChallenge(peer.state, challenge)) return std::nullopt;
         const auto proof = BuildKeyConfirmation(peer.state);
         if (!socket.Send(ControlMessage(kind::Accept)) || !socket.Send(std::string(reinterpret_cast<const char*>(proof.data()), proof.size())) ||
@@ -63,7 +63,7 @@ struct RawFriend {
     bool LogIn() { return UpToUserList() && socket.Send(ControlMessage(kind::Accept)); }
 
     std::string Chat(const std::string& line) {
-        const AddressBookEntry& server = peer.Entry(peer.state.serverEntry);
+        const AddressBookEntry& server = peer.Entry(peer.state.login.serverEntry);
         const SessionKeys keys{server.sessionKey1, server.sessionKey2};
         Shuffler shuffler(keys.serverKey);
         return MakeChatMessage(line, keys, shuffler);

@@ -72,7 +72,7 @@ struct Room {
             host.AddFriend(name, key);
         }
         auto side = std::make_unique<ClientSide>(name, key);
-        side->state().serverEntry = side->peer.AddFriend("hana", "hana-key");
+        side->state().login.serverEntry = side->peer.AddFriend("hana", "hana-key");
         side->state().port = server->Port();
         return side;
     }
@@ -86,7 +86,7 @@ struct Room {
     // notice is the last step of the admission.
     bool Join(ClientSide& side) {
         if (!side.client->ConnectToServer("127.0.0.1")) return false;
-        const std::string name = side.state().guestLogin ? side.state().guestName : side.state().settings.record.Get(field::handleName);
+        const std::string name = side.state().login.asGuest ? side.state().login.guestName : side.state().settings.record.Get(field::handleName);
         // Whatever the arrival message says at the moment.
         const std::string arrival = "\r\n" + Cp932Text("　****** ") + name + " ";
         return Eventually([&] {

@@ -49,8 +49,8 @@ constexpr int LampStepMs = 200;
 
 OrvelApp::OrvelApp(std::filesystem::path dataDir, app::CommandLine commandLine, MessageBoxFunction showBox)
     : showBox_(std::move(showBox)), ui_(showBox_), state_(ui_, std::move(dataDir)), session_(state_) {
-    state_.startInClientMode = commandLine.startInClientMode;
-    state_.connectToAddress = commandLine.connectTo;
+    state_.run.startInClientMode = commandLine.startInClientMode;
+    state_.run.connectToAddress = commandLine.connectTo;
     startupStage_ = commandLine.startInClientMode ? StartupStage::ModeChosen : StartupStage::Starting;
 }
 
@@ -95,7 +95,7 @@ bool OrvelApp::loadAll() {
 
 bool OrvelApp::start() {
     if (!takeDirectoryLock() || !loadAll()) return false;
-    if (!state_.startInClientMode && !chooseMode()) return false;
+    if (!state_.run.startInClientMode && !chooseMode()) return false;
     session_.MakeClient();
     buildWindows();
     startupStage_ = StartupStage::WindowsBuilt;
@@ -116,7 +116,7 @@ bool OrvelApp::chooseMode() {
 }
 
 void OrvelApp::startServerMode() {
-    state_.serverMode = true;
+    state_.run.serverMode = true;
     Server& server = session_.MakeServer();
     server.portMapping = portMapping_;
     server.portMapping.enabled = LoadPreferences(state_.dataDir).Flag(preference::portMapping, true);
@@ -325,7 +325,7 @@ void OrvelApp::showHostInformation() {
             Text("%s のＩＰアドレスは　%sです。", {state_.settings.record.Get(field::handleName), addresses_.text})));
     // The lines the buffer holds now: its oldest make room when it is full.
     const std::uint32_t held = state_.messages.Count() - state_.messages.First();
-    const std::string text = app::HostInformation(state_.serverMode, addresses_.text, connected, held);
+    const std::string text = app::HostInformation(state_.run.serverMode, addresses_.text, connected, held);
     showBox_(controller_.get(), {FromCp932(text), QStringLiteral("ホスト情報"), QMessageBox::Information, QMessageBox::Ok, {}});
 }
 
@@ -349,7 +349,7 @@ bool OrvelApp::saveSettingsAndBook(std::string& error) {
 
 void OrvelApp::openProperties() {
     const Preferences before = preferences_;
-    SettingsDialog dialog(state_.settings.record, state_.connectToAddress,
+    SettingsDialog dialog(state_.settings.record, state_.run.connectToAddress,
                           [this](std::string& error) { return saveSettingsAndBook(error); }, showBox_, controller_.get(),
                           &preferences_);
     connect(&dialog, &SettingsDialog::secretSettingsRequested, this, [this, &dialog] { openSecretSettings(&dialog); });

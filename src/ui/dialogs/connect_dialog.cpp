@@ -29,7 +29,7 @@ ConnectDialog::ConnectDialog(OrvelState& state, Client& client, MessageBoxFuncti
     auto* form = new QFormLayout;
     address_ = new Ipv4Edit(this);
     address_->setObjectName(QStringLiteral("addressBox"));
-    address_->setAddress(state_.connectToAddress);
+    address_->setAddress(state_.run.connectToAddress);
     form->addRow(QStringLiteral("接続先ＩＰアドレス"), address_);
     layout->addLayout(form);
 
@@ -75,11 +75,11 @@ ConnectDialog::~ConnectDialog() {
 }
 
 bool ConnectDialog::run(OrvelState& state, Client& client, QWidget* parent, MessageBoxFunction showBox) {
-    if (state.serverMode) {
+    if (state.run.serverMode) {
         showBox(parent, CautionBox(QStringLiteral("クライアントモード時のみ有効です")));
         return false;
     }
-    if (state.startInClientMode)
+    if (state.run.startInClientMode)
         showBox(parent, {QStringLiteral("ＩＣＱモードで起動しました。接続先は改めて選択してください"), QStringLiteral("説明"),
                          QMessageBox::NoIcon, QMessageBox::Ok, {}});
     ConnectDialog dialog(state, client, showBox, parent);
@@ -87,23 +87,23 @@ bool ConnectDialog::run(OrvelState& state, Client& client, QWidget* parent, Mess
 }
 
 void ConnectDialog::normalLogin() {
-    state_.connectToAddress = address_->address();
+    state_.run.connectToAddress = address_->address();
     if (servers_->currentRow() < 0 || !servers_->currentItem()->isSelected()) {
         showBox_(this, CautionBox(QStringLiteral("接続先（サーバ）を選択して下さい！")));
         return;
     }
-    state_.serverEntry = servers_->currentRow();
-    state_.guestLogin = false;
+    state_.login.serverEntry = servers_->currentRow();
+    state_.login.asGuest = false;
     state_.ui.SetActivityLamp(true);
     attempt();
 }
 
 void ConnectDialog::guestLogin() {
-    state_.connectToAddress = address_->address();
-    state_.guestLogin = true;
+    state_.run.connectToAddress = address_->address();
+    state_.login.asGuest = true;
     state_.ui.SetActivityLamp(false);
-    state_.guestName = guestName_->cp932();
-    state_.guestPassphrase = passphrase_->cp932();
+    state_.login.guestName = guestName_->cp932();
+    state_.login.guestPassphrase = passphrase_->cp932();
     attempt();
 }
 
@@ -113,7 +113,7 @@ void ConnectDialog::attempt() {
     buttons_[0]->setEnabled(false);  // the cancel button stays: it ends the attempt
     buttons_[1]->setEnabled(false);
     attempting_ = true;
-    client_.Connect(state_.connectToAddress, [dialog = QPointer(this)](bool connected) {
+    client_.Connect(state_.run.connectToAddress, [dialog = QPointer(this)](bool connected) {
         QMetaObject::invokeMethod(qApp, [dialog, connected] {
             if (dialog) dialog->finish(connected);
         }, Qt::QueuedConnection);

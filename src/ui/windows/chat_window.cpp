@@ -131,7 +131,7 @@ void ChatWindow::refresh() {
         MutexLock lock(state_.sessionMutex);
         connected = state_.connectedCount;
     }
-    const app::ButtonStates states = app::SessionButtons(state_.serverMode, connected);
+    const app::ButtonStates states = app::SessionButtons(state_.run.serverMode, connected);
     connected_ = connected > 0;
     sendButton_->setEnabled(states.send);
     emit buttonsChanged(states);

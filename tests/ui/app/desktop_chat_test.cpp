@@ -58,7 +58,7 @@ void DesktopChatTest::serverChatsWithATerminalClient() {
     app.portMapping().routerUrl = router.DescriptionUrl();
     ChooseModeSoon("serverButton");
     QVERIFY(app.start());
-    QVERIFY(app.state().serverMode);
+    QVERIFY(app.state().run.serverMode);
     // Read at the start; the book found after the exit must be the one the exit wrote.
     QVERIFY(std::filesystem::remove(serverDir.path() / "scf.bsc"));
     QVERIFY(!boxes.requests.empty());

@@ -59,7 +59,7 @@ void ConnectDialogTest::aNormalLoginConnectsWithoutFreezingTheDialog() {
     QCOMPARE(f.dialog.result(), int(QDialog::Accepted));
     QCOMPARE(f.dialog.windowTitle(), QStringLiteral("接続先情報の入力"));
     QVERIFY(f.taro->client->Connected());
-    QCOMPARE(f.taro->state().serverEntry, 0);
+    QCOMPARE(f.taro->state().login.serverEntry, 0);
 }
 
 void ConnectDialogTest::aFailedAttemptStaysAndKeepsTheAddress() {
@@ -74,7 +74,7 @@ void ConnectDialogTest::aFailedAttemptStaysAndKeepsTheAddress() {
     QVERIFY(finished.wait(20000));
     QCOMPARE(finished.front().at(0).toBool(), false);
     QVERIFY(Find<QPushButton>(&f.dialog, "normalLoginButton")->isEnabled());
-    QCOMPARE(f.taro->state().connectToAddress, std::string("127.0.0.1"));
+    QCOMPARE(f.taro->state().run.connectToAddress, std::string("127.0.0.1"));
     QVERIFY(HasLine(f.taro->state(), Cp932Text("\r\n******　認証に失敗しました。もう一度接続を試みてください。******\r\n")));
 }
 
@@ -88,8 +88,8 @@ void ConnectDialogTest::aGuestLoginUsesTheTwoBoxes() {
     Click(&f.dialog, "guestLoginButton");
     QVERIFY(finished.wait(20000));
     QCOMPARE(finished.front().at(0).toBool(), true);
-    QVERIFY(f.taro->state().guestLogin);
-    QCOMPARE(f.taro->state().guestName, Cp932Text("きく"));
+    QVERIFY(f.taro->state().login.asGuest);
+    QCOMPARE(f.taro->state().login.guestName, Cp932Text("きく"));
 }
 
 // The server user has not answered yet; the person gives up waiting.
@@ -114,13 +114,13 @@ void ConnectDialogTest::cancelEndsAnAttemptAtOnceWithoutABox() {
 
 void ConnectDialogTest::serverModeAndAClientStartSayTheirNotes() {
     ConnectFixture f;
-    f.taro->state().serverMode = true;
+    f.taro->state().run.serverMode = true;
     QVERIFY(!ConnectDialog::run(f.taro->state(), *f.taro->client, nullptr, f.boxes.function()));
     QCOMPARE(f.boxes.lastText(), QStringLiteral("クライアントモード時のみ有効です"));
     QCOMPARE(f.boxes.requests.back().caption, QStringLiteral("注意！"));
 
-    f.taro->state().serverMode = false;
-    f.taro->state().startInClientMode = true;
+    f.taro->state().run.serverMode = false;
+    f.taro->state().run.startInClientMode = true;
     QTimer::singleShot(0, [] {
         if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });

@@ -25,7 +25,7 @@ struct ChatFixture {
     ChatWindow window{state, [this](const std::string& text) { sent.push_back(text); }};
 
     void SetConnected(bool server, int count) {
-        state.serverMode = server;
+        state.run.serverMode = server;
         MutexLock lock(state.sessionMutex);
         state.connectedCount = count;
     }
