@@ -9,6 +9,7 @@
 
 #include "app/session_commands.h"
 #include "app/typed_line.h"
+#include "cli/exit_status.h"
 #include "cli/host_address.h"
 #include "cli/line_input.h"
 #include "cli/stop_signals.h"
@@ -145,13 +146,17 @@ private:
         }
         if (!storedSettings_) {
             err << "orvel-cli: no settings in " << state_.dataDir.string() << "; run 'orvel-cli init' first\n";
-            return 2;
+            return Refused;
         }
         if (LoadSettings(state_.dataDir, state_.settings, {}, error) != LoadOutcome::Loaded) {
             err << "orvel-cli: " << error << '\n';
-            return 1;
+            return Failure;
         }
-        for (const std::string& e : LoadStoredData(state_)) err << "orvel-cli: " << e << '\n';
+        // Going on would save an empty book or phrase list over the file that could not be read.
+        if (const auto errors = LoadStoredData(state_); !errors.empty()) {
+            for (const std::string& e : errors) err << "orvel-cli: " << e << '\n';
+            return Failure;
+        }
         return options_.server ? StartServer(err) : StartClient(stopFd, err);
     }
 
@@ -169,13 +174,13 @@ private:
                 << (server.StartError() == std::errc::address_in_use ? "another program may be using it"
                                                                        : server.StartError().message())
                 << '\n';
-            return 1;
+            return Failure;
         }
         addresses_ = DiscoverLocalAddresses(state_);
         PrintSentence();
         if (options_.verbose) ui_.Print("[orvel-cli] " + server.SendDescription());
         session_.network().Run([this] { BuildUserListMessage(state_); });  // the participant list starts with the server user
-        return 0;
+        return Success;
     }
 
     void PrintSentence() {
@@ -215,17 +220,17 @@ private:
             }
         } catch (const Refusal& refusal) {
             err << "orvel-cli: " << refusal.reason << '\n';
-            return 2;
+            return Refused;
         }
         std::string why;
         const auto address = ResolveIpv4(options_.address, why);
         if (!address) {
             err << "orvel-cli: cannot find the host " << options_.address << ": " << why << '\n';
-            return 3;
+            return NotAdmitted;
         }
         state_.run.connectToAddress = *address;
         session_.MakeClient();
-        return Connect(*address, stopFd) ? 0 : 3;
+        return Connect(*address, stopFd) ? Success : NotAdmitted;
     }
 
     // The attempt may wait minutes for the server user's answer; a stop signal ends it at once.
@@ -299,7 +304,7 @@ private:
     int Exit(std::ostream& err) {
         const auto errors = session_.Exit(storedSettings_ ? app::ExitSave::Everything : app::ExitSave::LogOnly, LocalTimeNow());
         for (const std::string& e : errors) err << "orvel-cli: " << e << '\n';
-        return errors.empty() ? 0 : 1;
+        return errors.empty() ? Success : Failure;
     }
 
     Options options_;
@@ -327,7 +332,7 @@ int RunChatCommand(const std::filesystem::path& dir, std::uint16_t port, const s
         return session.Run(inFd, stop.Fd(), err);
     } catch (const Refusal& refusal) {
         err << "orvel-cli: " << refusal.reason << '\n';
-        return 2;
+        return Refused;
     }
 }
 

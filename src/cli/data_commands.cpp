@@ -33,7 +33,7 @@ std::string ToCp932OrStop(const std::string& utf8, const char* what) {
 Key KeyFrom(const std::string& utf8) {
     const std::string bytes = ToCp932OrStop(utf8, "key");
     if (bytes.size() != KeySize)
-        throw Refuse("the secret key must be exactly 8 bytes: 8 half-width or 4 full-width characters");
+        throw Refuse(KeyLengthRule);
     Key key{};
     std::copy(bytes.begin(), bytes.end(), key.begin());
     return key;
@@ -131,7 +131,7 @@ void SaveBook(const std::filesystem::path& dir, const Book& book) {
 std::string AddRefusal(AddressBook::AddResult result) {
     switch (result) {
         case AddressBook::AddResult::Full: return "the address book holds 50 friends at most";
-        case AddressBook::AddResult::BadKey: return "the secret key must be exactly 8 bytes: 8 half-width or 4 full-width characters";
+        case AddressBook::AddResult::BadKey: return KeyLengthRule;
         case AddressBook::AddResult::EmptyName: return "the name is empty";
         case AddressBook::AddResult::NameTooLong: return "a name holds at most 40 bytes (a full-width character takes 2)";
         case AddressBook::AddResult::Added: break;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace orvel::cli {
+#include "cli/exit_status.h"
 
-enum ExitStatus : int { Success = 0, Failure = 1, Refused = 2 };
+namespace orvel::cli {
 
 // init, settings, friends, phrases: the stored files of `dir` without a window. Texts on the
 // streams are UTF-8.

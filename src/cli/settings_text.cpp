@@ -106,7 +106,8 @@ std::optional<std::string> CheckRange(const NumberField& f, std::uint32_t value)
             case app::ClientCountCheck::Fits: break;
         }
     }
-    if (f.name == field::surpriseAction.name && value > 4) return "surpriseAction is 1 to 4";
+    if (f.name == field::surpriseAction.name && value > static_cast<std::uint32_t>(SurpriseAction::Conspicuous))
+        return "surpriseAction is 1 to 4 (0 acts as 1)";
     if (f.name == field::trayIconIndex.name && value > 6) return "trayIconIndex is 0 to 6";
     return std::nullopt;
 }
@@ -123,10 +124,9 @@ std::optional<std::string> AssignNumber(SettingsRecord& record, const NumberFiel
 std::optional<std::string> AssignKey(SettingsRecord& record, const KeyField& f, std::string_view value) {
     std::string text;
     if (auto why = ToCp932(value, text)) return std::string(f.name) + ": " + *why;
-    // Typed text has no box that stops at 8 bytes, so a longer key is refused rather than cut.
     const std::optional<Key> key = app::SecretKeyFrom(text);
     if (!key || text.size() != KeySize)
-        return "the secret key must be exactly 8 bytes: 8 half-width or 4 full-width characters";
+        return KeyLengthRule;
     record.Set(f, *key);
     return std::nullopt;
 }

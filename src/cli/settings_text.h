@@ -16,4 +16,7 @@ std::vector<std::string> DescribeSettings(const SettingsRecord& record, bool sho
 // for a refusal, or nullopt when the field was set.
 std::optional<std::string> AssignSetting(SettingsRecord& record, std::string_view assignment);
 
+// Why a typed secret key was refused: typed text has no box that stops at 8 bytes.
+inline constexpr char KeyLengthRule[] = "the secret key must be exactly 8 bytes: 8 half-width or 4 full-width characters";
+
 }  // namespace orvel::cli

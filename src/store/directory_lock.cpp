@@ -9,6 +9,7 @@
 
 #include "store/address_book.h"
 #include "store/file_io.h"
+#include "store/preferences.h"
 #include "store/settings_file.h"
 #include "store/user_dictionary.h"
 
@@ -16,7 +17,7 @@ namespace orvel {
 namespace {
 
 bool IsLeftOverTemporary(const std::string& name) {
-    for (const char* stored : {SettingsFileName, AddressBookFileName, DictionaryFileName})
+    for (const char* stored : {SettingsFileName, AddressBookFileName, DictionaryFileName, PreferencesFileName})
         if (IsTemporaryOf(name, stored)) return true;
     return false;
 }

@@ -79,6 +79,16 @@ void RemoveAll(const std::vector<std::string>& temporaries, std::size_t from) {
     for (std::size_t i = from; i < temporaries.size(); ++i) ::unlink(temporaries[i].c_str());
 }
 
+// The renames last through a power cut only once the directory itself is on disk.
+bool SyncDirectory(const std::filesystem::path& dir, std::string& error) {
+    Descriptor fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0) {
+        error = Describe(dir, "cannot write", errno);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 FileRead ReadFilePrefix(const std::filesystem::path& path, std::size_t maxBytes) {
@@ -124,7 +134,7 @@ bool ReplaceFiles(std::span<const FileImage> files, std::string& error) {
             return false;
         }
     }
-    return true;
+    return files.empty() || SyncDirectory(files.front().path.parent_path(), error);
 }
 
 bool ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string& error) {
@@ -143,7 +153,7 @@ bool AppendToFile(const std::filesystem::path& path, std::string_view bytes, std
         error = Describe(path, "cannot open", errno);
         return false;
     }
-    if (!WriteAll(fd.get(), bytes.data(), bytes.size())) {
+    if (!WriteAll(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0) {
         error = Describe(path, "cannot write", errno);
         return false;
     }

@@ -31,7 +31,8 @@ struct FileImage {
 
 // Replaces files that only make sense together (one enciphered with a key the other holds):
 // every new file is complete and flushed before the first is renamed, so a failure while
-// writing leaves all the old files. Only a crash between the renames can part them.
+// writing leaves all the old files. Only a crash or a failing rename between the renames can
+// part them.
 bool ReplaceFiles(std::span<const FileImage> files, std::string& error);
 
 // True when `entryName` is the name a replacement of `fileName` gives its temporary file; one

@@ -39,7 +39,7 @@ void Preferences::SetFlag(std::string_view name, bool value) {
 
 std::string Preferences::Text() const {
     std::string text;
-    for (const auto& [key, value] : entries_) text += key + '=' + value + '\n';
+    for (const auto& [key, value] : entries_) text += (key.empty() ? value : key + '=' + value) + '\n';
     return text;
 }
 
@@ -50,12 +50,13 @@ Preferences Preferences::FromText(std::string_view text) {
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(std::min(end + 1, text.size()));
         const auto equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
         const std::string_view key = Trimmed(line.substr(0, equals));
-        if (key.empty() || key.starts_with('#')) continue;
-        const bool known = std::any_of(preferences.entries_.begin(), preferences.entries_.end(),
-                                       [&](const auto& e) { return e.first == key; });
-        if (!known) preferences.entries_.emplace_back(key, Trimmed(line.substr(equals + 1)));
+        const bool seen = std::any_of(preferences.entries_.begin(), preferences.entries_.end(),
+                                      [&](const auto& e) { return e.first == key; });
+        if (equals == std::string_view::npos || key.empty() || key.starts_with('#') || seen)
+            preferences.entries_.emplace_back("", line);  // comments and the like go back as they came
+        else
+            preferences.entries_.emplace_back(key, Trimmed(line.substr(equals + 1)));
     }
     return preferences;
 }

@@ -9,8 +9,8 @@
 namespace orvel {
 
 // The program's own choices that the settings record has no room for, kept as `name=value`
-// lines in a text file beside the data files. Lines this version does not know are kept as
-// they are, so that a newer program's choices survive a save by an older one.
+// lines in a text file beside the data files. Names this version does not know, comments and
+// other lines are kept, so that a newer program's choices and a person's notes survive a save.
 class Preferences {
 public:
     bool Flag(std::string_view name, bool fallback) const;
@@ -20,6 +20,7 @@ public:
     static Preferences FromText(std::string_view text);
 
 private:
+    // Name and value; a line that is no choice is kept whole as the value of an empty name.
     std::vector<std::pair<std::string, std::string>> entries_;
 };
 

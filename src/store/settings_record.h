@@ -75,6 +75,9 @@ inline constexpr TextField appArguments{"appArguments", 954, 60, 59};
 inline constexpr TextField returnPassword{"returnPassword", 1014, 6, 6};
 }  // namespace field
 
+// What `surpriseAction` holds; 0, from an older file, acts as Minimise.
+enum class SurpriseAction : std::uint32_t { Minimise = 1, Tray = 2, EndChat = 3, Conspicuous = 4 };
+
 // "さんがやってきました。" and "さんが帰りました。", the texts an empty field stands for.
 const std::string& DefaultArrivalMessage();
 const std::string& DefaultLeaveMessage();

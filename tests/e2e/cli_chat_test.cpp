@@ -192,6 +192,22 @@ TEST_F(TerminalChat, APortInUseEndsTheServerWithALineNamingIt) {
     EXPECT_EQ(server->Output().find("のＩＰアドレスは"), std::string::npos) << "no address to hand out";
 }
 
+// A book or phrase list that cannot be read stops the chat before anything is saved over it.
+TEST_F(TerminalChat, AStoredFileThatCannotBeReadEndsTheChatAndStaysAsItWas) {
+    for (const char* name : {"scf.bsc", "userdata.dat"}) {
+        SCOPED_TRACE(name);
+        const auto unreadable = serverDir.path() / name;
+        std::filesystem::remove(unreadable);
+        std::filesystem::create_directory(unreadable);
+        std::filesystem::create_directory(unreadable / "kept");
+        auto server = Server();
+        EXPECT_EQ(server->Wait(), 1) << server->Output();
+        EXPECT_EQ(server->Output().find("のＩＰアドレスは"), std::string::npos) << server->Output();
+        EXPECT_TRUE(std::filesystem::exists(unreadable / "kept"));
+        std::filesystem::remove_all(unreadable);
+    }
+}
+
 // A guest comes in by host name, from an empty directory or one set up for someone else, and
 // signs with the guest name either way.
 TEST_F(TerminalChat, AGuestNeedsNoInitAndSignsWithTheGuestName) {

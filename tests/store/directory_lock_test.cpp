@@ -43,7 +43,8 @@ TEST(DirectoryLock, AMissingDirectoryIsAFailureThatSaysWhy) {
 
 TEST(DirectoryLock, TakingItRemovesWhatInterruptedSavesLeftAndNothingElse) {
     test::TempDir dir;
-    const std::vector<std::string> leftOvers{".cinf.bsc.a1B2c3", ".scf.bsc.XyZ789", ".userdata.dat.000000"};
+    const std::vector<std::string> leftOvers{".cinf.bsc.a1B2c3", ".scf.bsc.XyZ789", ".userdata.dat.000000",
+                                             ".orvel.conf.Q1w2E3"};
     const std::vector<std::string> kept{"cinf.bsc",     "scf.bsc",          "ov20261212.txt", ".cinf.bsc.abc",
                                         ".bashrc.abcdef", ".scf.bsc.abcdefg", "cinf.bsc.abcdef"};
     for (const auto& names : {leftOvers, kept})

@@ -29,10 +29,12 @@ TEST(Preferences, ReadsFlagsAndFallsBackOnWhatItCannotRead) {
 }
 
 TEST(Preferences, KeepsLinesItDoesNotKnowThroughASave) {
-    Preferences preferences = Preferences::FromText("future-thing=42\nnotifications=yes\n");
+    Preferences preferences =
+        Preferences::FromText("# my notes\nfuture-thing=42\n\nnotifications=yes\nnotifications=no\nodd line");
     preferences.SetFlag(preference::notifications, false);
     preferences.SetFlag(preference::portMapping, false);
-    EXPECT_EQ(preferences.Text(), "future-thing=42\nnotifications=no\nport-mapping=no\n");
+    EXPECT_EQ(preferences.Text(),
+              "# my notes\nfuture-thing=42\n\nnotifications=no\nnotifications=no\nodd line\nport-mapping=no\n");
 }
 
 TEST(Preferences, SavedFileLoadsBackAndAMissingOneGivesDefaults) {
