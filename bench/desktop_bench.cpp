@@ -12,7 +12,6 @@
 #include "cli/data_commands.h"
 #include "store/cp932.h"
 #include "ui/windows/chat_window.h"
-#include "store/preferences.h"
 #include "ui/app/orvel_app.h"
 
 namespace {
@@ -30,10 +29,6 @@ QMessageBox::StandardButton NoBox(QWidget*, const orvel::ui::MessageBoxRequest&)
 double IdlePercent(const std::filesystem::path& dir, int seconds) {
     std::ostringstream out, err;
     orvel::cli::RunDataCommand(dir, {"init", "--handle", "bench", "--key", "benchkey"}, out, err);
-    orvel::Preferences preferences;
-    preferences.SetFlag(orvel::preference::portMapping, false);  // the idle figure is the program's own, not a router search's
-    std::string error;
-    orvel::SavePreferences(dir, preferences, error);
     orvel::ui::OrvelApp app(dir, orvel::app::ParseCommandLine("S"), NoBox);
     if (!app.start()) return -1;
     QEventLoop settle;

@@ -71,7 +71,7 @@ public:
         const std::size_t lines = static_cast<std::size_t>(senders) * perSender;
         {
             std::lock_guard lock(mutex_);
-            for (auto& m : members_) m->StartRound(lines);
+            for (auto& m : members_) m->StartRound();
             lineCount_ = lines;
             finished_ = 0;
             faults_ = 0;
@@ -109,7 +109,7 @@ private:
         std::size_t received = 0;
         std::atomic<std::size_t> own{0};
         Member(int f, const SessionKeys& k) : fd(f), keys(k) {}
-        void StartRound(std::size_t) {
+        void StartRound() {
             lastId.assign(MaxSenders, -1);
             received = 0;
             own = 0;

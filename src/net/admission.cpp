@@ -101,13 +101,18 @@ void Admission::Friend(const std::string& request) {
     if (entry == LoginNameUnknown)
         return Reject("100 - 6", Text("　system : とあるクライアントから接続要求がありましたがアドレス帳に名前が存在しなかったため接続を拒否しました \r\n"));
     if (entry < 0) return Reject("100 - 5", Text("　system : とあるクライアントから接続要求がありましたが認証に失敗したため接続を拒否しました \r\n"));
-    Mark(entry);
-    if (state_.Settings().Get(field::autoAccept) != 0) return Challenge();
     std::string name;
+    bool inRoom = false;
     {
         MutexLock lock(state_.sessionMutex);
         name = state_.addressBook.book.Entry(entry).Name();
+        inRoom = state_.addressBook.book.Entry(entry).online != 0;
     }
+    // A second session would take over the entry that finds the first one in the room, and the
+    // first could then neither be removed nor leave cleanly.
+    if (inRoom) return Reject("100 - 5", Text("　system : %s はすでに接続しているため、もう一つの接続を拒否しました \r\n", {name}));
+    Mark(entry);
+    if (state_.Settings().Get(field::autoAccept) != 0) return Challenge();
     leftCode_ = "100 - 8";
     Ask(name, false, [this] { Challenge(); }, [this] { Reject("100 - 7", Text("　system : 接続を拒否しました \r\n")); });
 }

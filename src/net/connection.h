@@ -61,7 +61,6 @@ public:
     // and then the end.
     void CloseWhenSent();
     void Close();
-    bool IsOpen() const { return socket_.is_open() && !closing_; }
 
     void SetKeys(const SessionKeys& keys) {
         keys_ = keys;

@@ -12,12 +12,10 @@
 #define CAPABILITY(x) ORVEL_THREAD_ANNOTATION(capability(x))
 #define SCOPED_CAPABILITY ORVEL_THREAD_ANNOTATION(scoped_lockable)
 #define GUARDED_BY(x) ORVEL_THREAD_ANNOTATION(guarded_by(x))
-#define PT_GUARDED_BY(x) ORVEL_THREAD_ANNOTATION(pt_guarded_by(x))
 #define REQUIRES(...) ORVEL_THREAD_ANNOTATION(requires_capability(__VA_ARGS__))
 #define ACQUIRE(...) ORVEL_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
 #define RELEASE(...) ORVEL_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
 #define TRY_ACQUIRE(...) ORVEL_THREAD_ANNOTATION(try_acquire_capability(__VA_ARGS__))
-#define EXCLUDES(...) ORVEL_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
 
 namespace orvel {
 

@@ -129,6 +129,8 @@ bool Server::Start() {
     sendDescription_ = core->TheRoom().SendDescription();
     bool opened = false;
     startError_ = core->Listen(state_.port, opened);
+    // Read before the network thread starts accepting on the same acceptor.
+    if (!startError_) port_ = core->Port();
     // Without a port the room still takes the server user's own lines.
     core_ = core;
     network_.Post([core] { core->Start(); });
@@ -137,7 +139,6 @@ bool Server::Start() {
                                              : "　system エラー code 80 - 1: サーバ側のプログラム実行上のエラーのため通信が出来ません。状態回復のため早急にプログラムを再起動してください。 \r\n"));
         return false;
     }
-    port_ = core->Port();
     if (portMapping.enabled) StartPortMapping(core);
     return true;
 }

@@ -54,7 +54,8 @@ struct OrvelState {
 
     // Client mode, set by the front end before it connects and read by the network thread while
     // the login runs: the entry that stands for the server (-1 for none), and for a guest login
-    // the name and passphrase typed for it.
+    // the name and passphrase typed for it. The network thread also sets `serverEntry`, under the
+    // session lock: to the guest entry a guest login adds, and to -1 when that entry goes.
     struct Login {
         int serverEntry = -1;
         bool asGuest = false;

@@ -15,6 +15,11 @@ namespace {
 constexpr unsigned RingEntries = 32;
 // A result the kernel has not given yet.
 constexpr std::int64_t NotDone = std::numeric_limits<std::int64_t>::min();
+// A non-blocking send answers at once; one that takes longer has been parked by the kernel,
+// and the network thread must not wait on it.
+constexpr long AnswerWaitNs = 100'000'000;
+// Submissions the kernel may put off (busy) before the batch counts as failed.
+constexpr int SubmitTries = 100;
 
 std::string ErrorText(int error) { return std::strerror(error < 0 ? -error : error); }
 
@@ -81,6 +86,7 @@ void UringSendBatch::Add(int fd, std::span<const char> bytes) {
     io_uring_sqe* sqe = io_uring_get_sqe(ring_.get());
     if (!sqe) {
         Flush();
+        if (!ring_) return results_.push_back(SendNow(fd, bytes));
         sqe = io_uring_get_sqe(ring_.get());
     }
     io_uring_prep_send(sqe, fd, bytes.data(), bytes.size(), SendFlags());
@@ -92,19 +98,20 @@ void UringSendBatch::Add(int fd, std::span<const char> bytes) {
 void UringSendBatch::Flush() {
     if (queued_ == 0) return;
     const unsigned submitted = SubmitQueued();
-    const bool complete = Reap(submitted) == submitted && submitted == queued_;
+    bool parked = false;
+    const bool complete = Reap(submitted, parked) == submitted && submitted == queued_;
     // What the ring did not take or answer is reported lost: those members are removed as
     // unreachable. The ring starts afresh, so nothing it still holds goes out later, behind
-    // newer messages.
+    // newer messages; a kernel that parks sends gets no ring again.
     for (std::int64_t& result : results_)
         if (result == NotDone) result = -EIO;
     queued_ = 0;
-    if (!complete) Restart();
+    if (!complete) Restart(parked);
 }
 
 unsigned UringSendBatch::SubmitQueued() {
     unsigned submitted = 0;
-    while (submitted < queued_) {
+    for (int tries = 0; submitted < queued_ && tries < SubmitTries; ++tries) {
         const int n = io_uring_submit(ring_.get());
         if (n > 0) submitted += static_cast<unsigned>(n);
         else if (n != -EINTR && n != -EAGAIN && n != -EBUSY) break;
@@ -112,12 +119,15 @@ unsigned UringSendBatch::SubmitQueued() {
     return submitted;
 }
 
-unsigned UringSendBatch::Reap(unsigned submitted) {
+unsigned UringSendBatch::Reap(unsigned submitted, bool& parked) {
     unsigned reaped = 0;
     while (reaped < submitted) {
         io_uring_cqe* cqe = nullptr;
-        if (const int error = io_uring_wait_cqe(ring_.get(), &cqe); error == -EINTR) continue;
-        else if (error < 0) break;
+        __kernel_timespec wait{0, AnswerWaitNs};
+        const int error = io_uring_wait_cqe_timeout(ring_.get(), &cqe, &wait);
+        if (error == -EINTR) continue;
+        parked = error == -ETIME;
+        if (error < 0) break;
         results_[io_uring_cqe_get_data64(cqe)] = cqe->res;
         io_uring_cqe_seen(ring_.get(), cqe);
         ++reaped;
@@ -126,9 +136,9 @@ unsigned UringSendBatch::Reap(unsigned submitted) {
 }
 
 // Where a fresh ring cannot be had, the rest of the run sends one send() at a time.
-void UringSendBatch::Restart() {
+void UringSendBatch::Restart(bool parked) {
     io_uring_queue_exit(ring_.get());
-    if (io_uring_queue_init(RingEntries, ring_.get(), 0) < 0) ring_.reset();
+    if (parked || io_uring_queue_init(RingEntries, ring_.get(), 0) < 0) ring_.reset();
 }
 
 std::span<const std::int64_t> UringSendBatch::Submit() {

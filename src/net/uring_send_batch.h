@@ -30,8 +30,9 @@ private:
     // Hands the queued operations to the kernel and collects their results.
     void Flush();
     unsigned SubmitQueued();
-    unsigned Reap(unsigned submitted);
-    void Restart();
+    // Stops early, with `parked` set, when the kernel holds a send back instead of answering.
+    unsigned Reap(unsigned submitted, bool& parked);
+    void Restart(bool parked);
 
     std::unique_ptr<io_uring> ring_;
     unsigned queued_ = 0;

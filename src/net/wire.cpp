@@ -64,18 +64,15 @@ std::optional<std::string> ReadChatMessage(std::string_view message, const Sessi
     return body;
 }
 
-std::string MakeUserList(const std::vector<std::string>& names, std::size_t* listedCount) {
+std::string MakeUserList(const std::vector<std::string>& names) {
     std::string message(1, kind::UserList);
-    std::size_t listed = 0;
     for (const std::string& name : names) {
         const std::string_view text = UpToZero(name);
         const std::string piece = SealText(std::string(text.substr(0, Cp932Prefix(text, ParticipantNameMax))) + "\n",
                                            UserListPair.first, UserListPair.second);
         if (message.size() + piece.size() + 1 > MessageLimit) break;
         message += piece;
-        ++listed;
     }
-    if (listedCount) *listedCount = listed;
     message += '\0';
     return message;
 }

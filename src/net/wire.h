@@ -49,8 +49,8 @@ std::size_t WriteChatMessage(std::string_view line, const SessionKeys& keys, Shu
 std::optional<std::string> ReadChatMessage(std::string_view message, const SessionKeys& keys, Shuffler& shuffler);
 
 // "u" and one sealed "name\n" piece per name. Names whose piece would pass the 256-byte limit
-// are left out of the message (they are still returned in `listed` order up to the cut).
-std::string MakeUserList(const std::vector<std::string>& names, std::size_t* listedCount = nullptr);
+// are left out of the message.
+std::string MakeUserList(const std::vector<std::string>& names);
 
 // Fills `names` from a user-list message; false (and `names` untouched) unless it starts with
 // 'u'. More than 13 names or a name over 40 bytes is cut.

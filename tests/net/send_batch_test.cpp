@@ -6,6 +6,7 @@
 #include <asio/ip/tcp.hpp>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "net/send_batch.h"
 
@@ -76,6 +77,22 @@ TEST_P(SendBatches, AFullSocketAnswersAtOnceAndABrokenOneFailsWithoutASignal) {
     EXPECT_EQ(results[0], -EAGAIN) << "never waits for the peer to read";
     EXPECT_EQ(results[1], -EPIPE);
     EXPECT_EQ(results[2], static_cast<std::int64_t>(message.size()));
+}
+
+// More sends than one submission holds: they go in several, still each its own and in order.
+TEST_P(SendBatches, ABatchLargerThanOneSubmissionKeepsItsOrder) {
+    LoopbackPair pair;
+    std::vector<std::string> messages;
+    std::string expected;
+    for (int i = 0; i < 100; ++i) {
+        messages.push_back("d" + std::to_string(i) + '\0');
+        expected += messages.back();
+    }
+    for (const std::string& message : messages) batch->Add(pair.sender, message);
+    const auto results = batch->Submit();
+    ASSERT_EQ(results.size(), messages.size());
+    for (std::size_t i = 0; i < messages.size(); ++i) EXPECT_EQ(results[i], static_cast<std::int64_t>(messages[i].size())) << i;
+    EXPECT_EQ(pair.Received(expected.size()), expected);
 }
 
 TEST_P(SendBatches, TheDescriptionNamesTheMethodInUse) {

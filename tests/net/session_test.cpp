@@ -188,6 +188,21 @@ TEST_F(Session, RefusalsLeaveTheirLinesOnBothSides) {
     }
 }
 
+// The friend's first session stays whole: it can be removed, and the friend can come back.
+TEST_F(TwoFriends, AFriendAlreadyInTheRoomCannotLogInASecondTime) {
+    auto again = room.Friend("taro");
+    EXPECT_FALSE(room.Join(*again));
+    EXPECT_TRUE(HasLine(again->state(), Text("\r\n******　認証に失敗しました。もう一度接続を試みてください。******\r\n")));
+    EXPECT_TRUE(Eventually([&] { return HasLine(host, Text("　system : %s はすでに接続しているため、もう一つの接続を拒否しました \r\n", {"taro"})); }));
+    EXPECT_EQ(test::Connected(host), 2);
+
+    room.server->DisconnectClient(room.EntryOf("taro"));
+    EXPECT_TRUE(Eventually([&] { return HasLine(taro->state(), Text("\r\n******　サーバにより切断されました。 ******\r\n\r\n")); }));
+    EXPECT_TRUE(Eventually([&] { return test::Connected(host) == 1; }));
+    EXPECT_TRUE(room.Join(*again));
+    EXPECT_TRUE(Eventually([&] { return test::Connected(host) == 2; }));
+}
+
 TEST_F(Session, AWrongSecretKeyIsRefused) {
     auto taro = room.Friend("taro");
     host.addressBook.book.Entry(0).SetSecretKey(test::KeyOf("badkey!!"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "cipher/cipher_bytes.h"
@@ -110,14 +111,15 @@ TEST(UserList, TooManyOrTooLongNamesAreCutNeverOverflow) {
 TEST(UserList, AListThatWouldPassTheLimitLeavesOutTheLastNames) {
     std::vector<std::string> names;
     for (int i = 0; i < 13; ++i) names.push_back(std::string(40, static_cast<char>('a' + i)));
-    std::size_t listed = 0;
-    const std::string message = MakeUserList(names, &listed);
+    const std::string message = MakeUserList(names);
     EXPECT_LE(message.size(), MessageLimit);
-    EXPECT_LT(listed, names.size());
     ParticipantNames read;
     ASSERT_TRUE(ReadUserList(message, read));
-    EXPECT_EQ(read[listed - 1], names[listed - 1]);
-    EXPECT_EQ(read[listed], "");
+    const auto listed = static_cast<std::size_t>(std::find(read.begin(), read.end(), "") - read.begin());
+    EXPECT_GT(listed, 0u);
+    EXPECT_LT(listed, names.size());
+    for (std::size_t i = 0; i < listed; ++i) EXPECT_EQ(read[i], names[i]) << i;
+    for (std::size_t i = listed; i < read.size(); ++i) EXPECT_EQ(read[i], "") << i;
 }
 
 TEST(Cp932Prefix, NeverSplitsADoubleByteCharacter) {
