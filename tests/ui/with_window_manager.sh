@@ -21,4 +21,6 @@ for _ in $(seq 400); do
   sleep 0.05
 done
 [ -n "$managed" ] || { echo "the window manager did not start on $DISPLAY" >&2; cat "$wm_log" >&2; exit 1; }
-"$@"
+# A session bus of its own, as a desktop has: without one, libdbus goes looking for a bus
+# through the X display and leaks what it allocated when it finds none.
+dbus-run-session -- "$@"

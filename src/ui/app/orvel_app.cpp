@@ -51,7 +51,6 @@ OrvelApp::OrvelApp(std::filesystem::path dataDir, app::CommandLine commandLine, 
     : showBox_(std::move(showBox)), ui_(showBox_), state_(ui_, std::move(dataDir)), session_(state_) {
     state_.run.startInClientMode = commandLine.startInClientMode;
     state_.run.connectToAddress = commandLine.connectTo;
-    startupStage_ = commandLine.startInClientMode ? StartupStage::ModeChosen : StartupStage::Starting;
 }
 
 OrvelApp::~OrvelApp() = default;
@@ -98,7 +97,7 @@ bool OrvelApp::start() {
     if (!state_.run.startInClientMode && !chooseMode()) return false;
     session_.MakeClient();
     buildWindows();
-    startupStage_ = StartupStage::WindowsBuilt;
+    windowsBuilt_ = true;
     return true;
 }
 
@@ -110,7 +109,6 @@ bool OrvelApp::chooseMode() {
     });
     dialog.exec();
     if (dialog.mode() == ModeSelectionDialog::Mode::Cancelled) return false;
-    startupStage_ = StartupStage::ModeChosen;
     if (dialog.mode() == ModeSelectionDialog::Mode::Server) startServerMode();
     return true;
 }
@@ -119,7 +117,7 @@ void OrvelApp::startServerMode() {
     state_.run.serverMode = true;
     Server& server = session_.MakeServer();
     server.portMapping = portMapping_;
-    server.portMapping.enabled = LoadPreferences(state_.dataDir).Flag(preference::portMapping, true);
+    server.portMapping.enabled = preferences_.Flag(preference::portMapping, true);
     server.onPortMapping = [this](const PortMappingReport& report) {
         QMetaObject::invokeMethod(this, [this, report] { showExternalAddress(report); }, Qt::QueuedConnection);
     };
@@ -227,6 +225,7 @@ void OrvelApp::buildSurpriseMode() {
                    QDialog::Accepted;
         }};
     surprise_ = std::make_unique<SurpriseMode>(state_, chat_.get(), controller_.get(), std::move(actions));
+    connect(surprise_.get(), &SurpriseMode::hiding, &notifier_, &DesktopNotifier::withdraw);
     background_ = std::make_unique<BackgroundColour>();
 }
 
@@ -391,7 +390,7 @@ void OrvelApp::exit() {
     if (exited_) return;
     exited_ = true;
     if (controller_) state_.settings.record.Set(field::chatName, controller_->chatName());
-    if (startupStage_ == StartupStage::WindowsBuilt) {
+    if (windowsBuilt_) {
         clock_.stop();
         timeSignal_.stop();
         lamps_.stop();

@@ -44,8 +44,6 @@ public:
     OrvelState& state() { return state_; }
     ChatWindow* chatWindow() const { return chat_.get(); }
     ControllerWindow* controllerWindow() const { return controller_.get(); }
-    Server* server() const { return session_.server(); }
-    Client* client() const { return session_.client(); }
     // Which router server mode asks for the port; whether it asks is the preferences' choice.
     PortMappingRequest& portMapping() { return portMapping_; }
 
@@ -103,9 +101,8 @@ private:
     DesktopNotifier notifier_;
     std::unique_ptr<ChatNotifications> notifications_;
     std::uint32_t pagerPosition_ = 0;
-    // How far Start got, so that Exit stops only what was started.
-    enum class StartupStage { Starting, ModeChosen, WindowsBuilt };
-    StartupStage startupStage_ = StartupStage::Starting;
+    // Exit stops and saves only what a finished start has begun.
+    bool windowsBuilt_ = false;
     int rememberedFriend_ = 0;
     int rememberedPhrase_ = 0;
     bool exited_ = false;

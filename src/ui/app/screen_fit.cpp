@@ -47,11 +47,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(watched);
-            const Qt::WindowType type = widget->windowType();
-            if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog)) FitOnScreen(*widget);
-        }
+        // Only what the program shows: a window the window manager brings back (un-minimised)
+        // keeps the size the person gave it, and a maximised one is the manager's to size.
+        if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = widget->windowType();
+        const bool sizedByManager = widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+        if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog) && !sizedByManager) FitOnScreen(*widget);
         return false;
     }
 };

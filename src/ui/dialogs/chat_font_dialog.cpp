@@ -24,6 +24,8 @@ ChatFontDialog::ChatFontDialog(const ChatFont& start, QWidget* owner)
     // Qt's chooser lives inside this dialog, without its own buttons, beside the colour.
     fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fonts_->setWindowFlags(Qt::Widget);
+    // Escape inside the chooser would hide only the chooser and leave an empty dialog.
+    connect(fonts_, &QDialog::rejected, this, &QDialog::reject);
     colourButton_->setObjectName(QStringLiteral("colourButton"));
     colourButton_->setText(QStringLiteral("色(&C)..."));
     connect(colourButton_, &QPushButton::clicked, this, &ChatFontDialog::askColour);

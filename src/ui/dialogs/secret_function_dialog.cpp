@@ -22,8 +22,6 @@
 namespace orvel::ui {
 namespace {
 
-enum SurpriseAction : int { Minimise = 1, Tray = 2, Exit = 3, Conspicuous = 4 };
-
 // The password box takes what the record keeps, so the password that works now still works
 // after a restart.
 constexpr std::size_t ReturnPasswordBytes = field::returnPassword.maxBytes;
@@ -76,20 +74,20 @@ SecretFunctionDialog::SecretFunctionDialog(SettingsRecord& record, SaveFunction 
 
 QLayout* SecretFunctionDialog::actionSection() {
     struct ActionButton {
-        int action;
+        SurpriseAction action;
         const char* text;
         const char* objectName;
     };
-    const ActionButton buttons[] = {{Minimise, "最小化する", "minimiseRadio"},
-                                    {Tray, "タスクトレイに入れる", "trayRadio"},
-                                    {Exit, "終了する", "exitRadio"},
-                                    {Conspicuous, "やたら目立つ（意味無し(^_^;）", "conspicuousRadio"}};
+    const ActionButton buttons[] = {{SurpriseAction::Minimise, "最小化する", "minimiseRadio"},
+                                    {SurpriseAction::Tray, "タスクトレイに入れる", "trayRadio"},
+                                    {SurpriseAction::EndChat, "終了する", "exitRadio"},
+                                    {SurpriseAction::Conspicuous, "やたら目立つ（意味無し(^_^;）", "conspicuousRadio"}};
     auto* group = Named(new QGroupBox(this), "surpriseActionGroup", QStringLiteral("びっくりした時の動作"));
     auto* column = new QVBoxLayout(group);
     for (const ActionButton& b : buttons) {
         const QString text = QString::fromUtf8(b.text);
         auto* radio = Named(new QRadioButton(text, group), b.objectName, text);
-        actions_->addButton(radio, b.action);
+        actions_->addButton(radio, static_cast<int>(b.action));
         column->addWidget(radio);
     }
     auto* row = new QHBoxLayout;
@@ -178,8 +176,8 @@ void SecretFunctionDialog::showRecord() {
     icon_->setCurrentIndex(chosenIcon_);
 
     const std::uint32_t action = record_.Get(field::surpriseAction);
-    if (QAbstractButton* button = actions_->button(action == 0 ? Minimise : static_cast<int>(action)))
-        button->setChecked(true);
+    const auto shown = action == 0 ? SurpriseAction::Minimise : static_cast<SurpriseAction>(action);
+    if (QAbstractButton* button = actions_->button(static_cast<int>(shown))) button->setChecked(true);
 }
 
 void SecretFunctionDialog::storeFields() {
@@ -193,10 +191,9 @@ void SecretFunctionDialog::storeFields() {
     record_.Set(field::appPath, appPath_->cp932());
     record_.Set(field::appArguments, appArguments_->cp932());
     record_.Set(field::returnPassword, returnPassword_->cp932());
+    // No button checked stores Minimise, what an empty choice acts as anyway.
     const int checked = actions_->checkedId();
-    record_.Set(field::surpriseAction, checked == Tray || checked == Exit || checked == Conspicuous
-                                           ? static_cast<std::uint32_t>(checked)
-                                           : static_cast<std::uint32_t>(Minimise));
+    record_.Set(field::surpriseAction, static_cast<std::uint32_t>(checked > 0 ? checked : static_cast<int>(SurpriseAction::Minimise)));
 }
 
 void SecretFunctionDialog::accept() {

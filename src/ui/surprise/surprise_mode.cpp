@@ -16,7 +16,6 @@ namespace orvel::ui {
 namespace {
 
 constexpr int ConspicuousPeriodMs = 200;
-enum Action : std::uint32_t { Minimise = 1, Tray = 2, EndChat = 3, Conspicuous = 4 };
 
 void SetBase(QWidget* widget, const QColor& colour) {
     if (!widget) return;
@@ -55,10 +54,10 @@ void SurpriseMode::secretSurprise() {
         if (r.Get(field::miniMessengerOn) != 0) actions_.openMessenger();
         if (r.Get(field::miniPagerOn) != 0) actions_.openPager();
     }
-    switch (r.Get(field::surpriseAction)) {
-        case Tray: return hideInTray();
-        case EndChat: return endChat();
-        case Conspicuous: return toggleConspicuous();
+    switch (static_cast<SurpriseAction>(r.Get(field::surpriseAction))) {
+        case SurpriseAction::Tray: return hideInTray();
+        case SurpriseAction::EndChat: return endChat();
+        case SurpriseAction::Conspicuous: return toggleConspicuous();
         default: return minimise();
     }
 }
@@ -69,6 +68,7 @@ bool SurpriseMode::hidesTheProgram() {
 }
 
 void SurpriseMode::minimise() {
+    emit hiding();
     for (QWidget* window : {chat_.data(), controller_.data()})
         if (window) window->showMinimized();
     minimised_ = true;
@@ -76,6 +76,7 @@ void SurpriseMode::minimise() {
 }
 
 void SurpriseMode::hideInTray() {
+    emit hiding();
     if (state_.settings.record.Get(field::trayMessage).empty()) state_.settings.record.Set(field::trayMessage, "Orvel");
     showDisguise();
     for (QWidget* window : {chat_.data(), controller_.data()})
@@ -85,6 +86,7 @@ void SurpriseMode::hideInTray() {
 }
 
 void SurpriseMode::endChat() {
+    emit hiding();
     if (actions_.connected()) {
         notify("*****　%s ですが、びっくりモードに入りました。危険なためチャットを終了します。 *****");
         actions_.endConnection();

@@ -53,6 +53,10 @@ public:
     QSystemTrayIcon* trayIcon() const { return tray_.get(); }
     QWidget* disguiseWindow() const;
 
+signals:
+    // The program is about to hide or end: what shows the chat outside its windows must go too.
+    void hiding();
+
 private:
     void secretSurprise();
     void minimise();

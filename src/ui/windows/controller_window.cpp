@@ -1,7 +1,5 @@
 #include "ui/windows/controller_window.h"
 
-#include <QShortcut>
-
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,7 +40,6 @@ ControllerWindow::ControllerWindow(OrvelState& state, QWidget* parent) : QWidget
     setAutoFillBackground(true);
     column_ = new QVBoxLayout;
     column_->setSpacing(3);
-    QVBoxLayout* column = column_;
 
     addButton("addressBookButton", "アドレス帳編集", &ControllerWindow::addressBookRequested);
     connect_ = addButton("connectButton", "接続", &ControllerWindow::connectRequested);
@@ -55,14 +52,14 @@ ControllerWindow::ControllerWindow(OrvelState& state, QWidget* parent) : QWidget
     addButton("saveLogButton", "ログの保存", &ControllerWindow::saveLogRequested);
     addButton("propertiesButton", "プロパティ", &ControllerWindow::propertiesRequested);
 
-    column->addWidget(new QLabel(QStringLiteral("自分のハンドル名"), this));
+    column_->addWidget(new QLabel(QStringLiteral("自分のハンドル名"), this));
     handleName_ = new Cp932LineEdit(NameMaxBytes, this);
     handleName_->setObjectName(QStringLiteral("handleNameBox"));
     handleName_->setAccessibleName(QStringLiteral("自分のハンドル名"));
     handleName_->setColours(Qt::black, QColor(255, 215, 215));
     const std::string chatName = state_.settings.record.Get(field::chatName);
     handleName_->setCp932(chatName.empty() ? state_.settings.record.Get(field::handleName) : chatName);
-    column->addWidget(handleName_);
+    column_->addWidget(handleName_);
 
     phrases_ = addList("phraseList", "ユーザー定義辞書");
     phrases_->setFixedHeight(phrases_->fontMetrics().height() * 5 + 8);
@@ -70,7 +67,7 @@ ControllerWindow::ControllerWindow(OrvelState& state, QWidget* parent) : QWidget
     auto* insert = new QPushButton(QStringLiteral("辞書から入力"), this);
     insert->setObjectName(QStringLiteral("insertPhraseButton"));
     connect(insert, &QPushButton::clicked, this, &ControllerWindow::insertPhrase);
-    column->addWidget(insert);
+    column_->addWidget(insert);
     addButton("dictionaryButton", "辞書の編集", &ControllerWindow::dictionaryRequested);
     addButton("logViewButton", "ログ", &ControllerWindow::logViewRequested);
     addButton("exitButton", "終了", &ControllerWindow::exitRequested);
@@ -85,8 +82,8 @@ ControllerWindow::ControllerWindow(OrvelState& state, QWidget* parent) : QWidget
     lamps->addWidget(heartbeat_);
     lamps->addWidget(activity_);
     lamps->addStretch();
-    column->addLayout(lamps);
-    (new QVBoxLayout(this))->addWidget(new FittingScrollArea(column, this));
+    column_->addLayout(lamps);
+    (new QVBoxLayout(this))->addWidget(new FittingScrollArea(column_, this));
     refreshLists();
 }
 

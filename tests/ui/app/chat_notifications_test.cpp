@@ -52,6 +52,9 @@ private slots:
     void noNoticeWhenItWouldBeSeenOrMustNotBe();
     void theTextCanBeLeftOut();
     void aBurstIsOneNoticeThatReplacesTheLast();
+    void theLineShowsAsTypedWhateverTheServiceReads_data();
+    void theLineShowsAsTypedWhateverTheServiceReads();
+    void hidingTakesBackTheNoticeAndOneOnItsWay();
 };
 
 void ChatNotificationsTest::aLineNobodySeesIsShownWithItsSender() {
@@ -108,6 +111,39 @@ void ChatNotificationsTest::aBurstIsOneNoticeThatReplacesTheLast() {
     QCOMPARE(burst[0].summary, QStringLiteral("はな"));
     QCOMPARE(burst[0].body, QStringLiteral("四\n（ほか 2 行）"));
     QVERIFY(burst[0].replacesId != 0);
+}
+
+void ChatNotificationsTest::theLineShowsAsTypedWhateverTheServiceReads_data() {
+    QTest::addColumn<bool>("markup");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("service reads markup") << true << "a&lt;b&gt; &amp; &lt;i&gt;c";
+    QTest::newRow("service reads plain text") << false << "a<b> & <i>c";
+}
+
+void ChatNotificationsTest::theLineShowsAsTypedWhateverTheServiceReads() {
+    QFETCH(bool, markup);
+    QFETCH(QString, body);
+    NotificationsFixture f;
+    if (!markup) f.service.capabilities.removeAll(QStringLiteral("body-markup"));
+    f.NoticesAfter({});  // the service's answer about markup has come back by then
+    const std::vector<Notice> shown = f.NoticesAfter({QStringLiteral("たろう > a<b> & <i>c")});
+    QCOMPARE(shown.size(), std::size_t(1));
+    QCOMPARE(shown[0].body, body);
+}
+
+void ChatNotificationsTest::hidingTakesBackTheNoticeAndOneOnItsWay() {
+    NotificationsFixture f;
+    f.NoticesAfter({QStringLiteral("たろう > 見られたくない")});
+    f.notifier.withdraw();
+    QVERIFY(QTest::qWaitFor([&] { return f.service.closed.size() == 1; }));
+    QCOMPARE(f.service.closed[0], f.service.lastId());
+
+    f.notifications.linesShown({QStringLiteral("たろう > もう一行")});
+    f.notifier.withdraw();  // before the service has answered
+    QVERIFY(QTest::qWaitFor([&] { return f.service.closed.size() == 2; }));
+    QCOMPARE(f.service.closed[1], f.service.lastId());
+    f.service.notices.clear();
+    QCOMPARE(f.NoticesAfter({QStringLiteral("たろう > 戻った")})[0].replacesId, 0u);
 }
 
 QTEST_MAIN(ChatNotificationsTest)

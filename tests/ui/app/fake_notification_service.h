@@ -56,8 +56,13 @@ public:
     }
 
     std::vector<Notice> notices;
+    std::vector<uint> closed;
+    QStringList capabilities{QStringLiteral("body"), QStringLiteral("body-markup")};
+    uint lastId() const { return lastId_; }
 
 public slots:
+    QStringList GetCapabilities() { return capabilities; }
+    void CloseNotification(uint id) { closed.push_back(id); }
     uint Notify(const QString&, uint replacesId, const QString& icon, const QString& summary, const QString& body,
                 const QStringList&, const QVariantMap&, int) {
         notices.push_back({replacesId, icon, summary, body});

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -58,6 +59,7 @@ class WindowsFitTest : public QObject {
 private slots:
     void everyWindowFitsAndShowsItsCaption_data();
     void everyWindowFitsAndShowsItsCaption();
+    void aWindowBackFromMinimisedKeepsTheSizeItWasGiven();
 
 private:
     Program p_;
@@ -109,6 +111,23 @@ void WindowsFitTest::everyWindowFitsAndShowsItsCaption() {
                                         .arg(screen.height())));
     const int captionWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(window->windowTitle());
     QVERIFY2(window->width() >= captionWidth + FrameButtonsWidth, qPrintable(window->windowTitle()));
+}
+
+// The window manager brings it back, not the program: what the person made of it stays.
+void WindowsFitTest::aWindowBackFromMinimisedKeepsTheSizeItWasGiven() {
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("チャットの窓のとても長い題名、枠に収まりきらないほどの長さ"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int fittedWidth = window.width();
+    window.resize(fittedWidth / 2, window.height());
+    QTRY_COMPARE(window.width(), fittedWidth / 2);
+    window.showMinimized();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.windowHandle()->isExposed(), 20000);
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
+    QTest::qWait(300);  // the manager's own answer to the return, if any
+    QCOMPARE(window.width(), fittedWidth / 2);
 }
 
 int main(int argc, char** argv) {

@@ -1,5 +1,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "store/cp932.h"
@@ -25,6 +26,8 @@ private slots:
     void conspicuousTogglesWithEachCommand();
     void endingTheChatSaysSoThenEnds();
     void theApplicationAndTheMiniWindowsStart();
+    void whatHidesOrEndsTheProgramSaysSoFirst_data();
+    void whatHidesOrEndsTheProgramSaysSoFirst();
 };
 
 void SurpriseModeTest::withoutSecretsBothWindowsAreMinimised() {
@@ -153,6 +156,32 @@ void SurpriseModeTest::theApplicationAndTheMiniWindowsStart() {
                             std::find(f.events.begin(), f.events.end(), "pager") != f.events.end();
         QCOMPARE(opened, connected);
     }
+}
+
+void SurpriseModeTest::whatHidesOrEndsTheProgramSaysSoFirst_data() {
+    QTest::addColumn<bool>("secret");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("hides");
+    QTest::newRow("no secrets: minimise") << false << 0 << true;
+    QTest::newRow("minimise") << true << 1 << true;
+    QTest::newRow("tray") << true << 2 << true;
+    QTest::newRow("end the chat") << true << 3 << true;
+    QTest::newRow("conspicuous") << true << 4 << false;
+}
+
+// Whatever shows the chat outside the windows (a desktop notice) must go with them.
+void SurpriseModeTest::whatHidesOrEndsTheProgramSaysSoFirst() {
+    QFETCH(bool, secret);
+    QFETCH(int, action);
+    QFETCH(bool, hides);
+    SurpriseFixture f;
+    if (secret) f.Secret(static_cast<std::uint32_t>(action));
+    f.connected = true;
+    QSignalSpy hiding(&f.surprise, &SurpriseMode::hiding);
+    connect(&f.surprise, &SurpriseMode::hiding, this, [&] { f.events.push_back("hiding"); });
+    f.surprise.trigger();
+    QCOMPARE(hiding.count(), hides ? 1 : 0);
+    if (hides) QCOMPARE(f.events.front(), std::string("hiding"));
 }
 
 QTEST_MAIN(SurpriseModeTest)

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDialog>
+#include <QListView>
 #include <QPushButton>
 #include <QFontDatabase>
 #include <QTest>
@@ -31,6 +32,7 @@ private slots:
     void unusableRecordsStillGiveAFont_data();
     void unusableRecordsStillGiveAFont();
     void theChooserKeepsColourAndEffectsInTheRecord();
+    void escapeInTheChooserCancelsTheWholeDialog();
 };
 
 void ChatFontTest::defaultReadsAsAnInstalledJapaneseFont() {
@@ -127,6 +129,18 @@ void ChatFontTest::theChooserKeepsColourAndEffectsInTheRecord() {
     const std::string record = RecordFromFont(dialog.chosen().font, dialog.chosen().colour);
     QCOMPARE(U32At(record, 8), 4u | 8u);
     QCOMPARE(U32At(record, 20), 0x00FF8000u);
+}
+
+void ChatFontTest::escapeInTheChooserCancelsTheWholeDialog() {
+    ChatFontDialog dialog(FontFromRecord(app::DefaultChatFontRecord()));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QListView* families = dialog.fontChooser()->findChild<QListView*>();
+    QVERIFY(families);
+    families->setFocus();
+    QTest::keyClick(families, Qt::Key_Escape);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
 }
 
 QTEST_MAIN(ChatFontTest)
