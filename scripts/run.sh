@@ -6,8 +6,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 echo "Checking the Debian packages Orvel needs (installing what is missing)..."
 bash "$root/scripts/deps.sh"
 echo "Building in build/release (the first build takes a few minutes)..."
-cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build/release" -j "$(nproc)" >/dev/null
+# Quiet while it works, but a failure shows the compiler's own words.
+log=$(mktemp)
+if ! { cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+       cmake --build "$root/build/release" -j "$(nproc)"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "The build failed; see above." >&2
+  rm -f "$log"
+  exit 1
+fi
+rm -f "$log"
 
 data="${XDG_DATA_HOME:-$HOME/.local/share}/orvel"
 mkdir -p "$data"
