@@ -150,6 +150,7 @@ void OrvelApp::buildWindows() {
     controller_ = std::make_unique<ControllerWindow>(state_);
     chat_ = std::make_unique<ChatWindow>(state_, [this](const std::string& text) { sendTyped(text); });
     connect(&ui_, &QtUserInterface::messagesAdded, chat_.get(), &ChatWindow::refresh);
+    connect(&ui_, &QtUserInterface::listsChanged, this, &OrvelApp::lightActivityLamp);
     connect(&ui_, &QtUserInterface::listsChanged, controller_.get(), &ControllerWindow::refreshLists);
     connect(chat_.get(), &ChatWindow::buttonsChanged, controller_.get(), &ControllerWindow::setButtons);
     connect(chat_.get(), &ChatWindow::exitRequested, this, &OrvelApp::exit);
@@ -185,6 +186,11 @@ void OrvelApp::placeWindows() {
 
 void OrvelApp::connectControllerButtons() {
     ControllerWindow* c = controller_.get();
+    // These show that the program is at work: the activity lamp lights before they run.
+    for (auto signal : {&ControllerWindow::addressBookRequested, &ControllerWindow::connectRequested,
+                        &ControllerWindow::saveLogRequested, &ControllerWindow::propertiesRequested,
+                        &ControllerWindow::dictionaryRequested, &ControllerWindow::logViewRequested})
+        connect(c, signal, this, &OrvelApp::lightActivityLamp);
     connect(c, &ControllerWindow::addressBookRequested, this, &OrvelApp::openAddressBook);
     connect(c, &ControllerWindow::connectRequested, this, [this] { ConnectDialog::run(state_, *session_.client(), controller_.get(), showBox_); });
     connect(c, &ControllerWindow::disconnectRequested, this, &OrvelApp::disconnect);
@@ -251,7 +257,10 @@ void OrvelApp::openPager() {
     (new MiniPager(colour, state_.messages, pagerPosition_, chat_.get()))->show();
 }
 
+void OrvelApp::lightActivityLamp() { controller_->setActivity(true); }
+
 void OrvelApp::startTimers() {
+    connect(&clock_, &QTimer::timeout, this, &OrvelApp::lightActivityLamp);
     connect(&clock_, &QTimer::timeout, this, &OrvelApp::showClock);
     clock_.start(ClockPeriodMs);
     connect(&lamps_, &QTimer::timeout, this, &OrvelApp::animateLamps);
@@ -263,7 +272,7 @@ void OrvelApp::startTimers() {
 }
 
 void OrvelApp::announceTime() {
-    controller_->setActivity(true);
+    lightActivityLamp();
     session_.SendLine(app::TimeAnnouncementText(LocalTimeNow()));
 }
 

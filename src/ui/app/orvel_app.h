@@ -67,6 +67,7 @@ private:
     void openAddressBook();
     void openDictionary();
     void insertPhrase(const std::string& phrase);
+    void lightActivityLamp();
     void showClock();
     void startTimers();
     void announceTime();

@@ -5,6 +5,7 @@
 #include "store/cp932.h"
 #include "store/settings_file.h"
 #include "temp_dir.h"
+#include "ui/widgets/lamp_button.h"
 #include "ui/windows/controller_window.h"
 #include "ui/dialogs/first_run_dialog.h"
 #include "ui/app/orvel_app.h"
@@ -31,6 +32,7 @@ private slots:
     void aNewOwnKeyRewritesTheBookAtOnce();
     void aSecondProgramInTheDirectoryIsRefused();
     void aFirstRunReadsABookLeftInTheDirectory();
+    void theControllersWorkLightsTheActivityLamp();
 
 private:
     std::unique_ptr<TempDir> dir_;
@@ -102,6 +104,18 @@ void DesktopDataTest::aFirstRunReadsABookLeftInTheDirectory() {
     QCOMPARE(app.state().addressBook.book.Count(), 2);
     QCOMPARE(Cp932ToUtf8(app.state().addressBook.book.Entry(1).Name()), std::string("じろう"));
     QCOMPARE(ReadAll(dir_->path() / AddressBookFileName), bookBefore);
+    app.exit();
+}
+
+void DesktopDataTest::theControllersWorkLightsTheActivityLamp() {
+    BoxRecorder boxes;
+    OrvelApp app(dir_->path(), StraightToClientMode, boxes.function());
+    QVERIFY(app.start());
+    auto* lamp = app.controllerWindow()->findChild<LampButton*>(QStringLiteral("activityLamp"));
+    QVERIFY(lamp);
+    lamp->setBright(false);
+    Click(app.controllerWindow(), QStringLiteral("logViewButton"));
+    QVERIFY(lamp->isBright());
     app.exit();
 }
 
