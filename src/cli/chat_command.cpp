@@ -85,6 +85,9 @@ Options Parse(const std::vector<std::string>& args) {
     return options;
 }
 
+// One write for the whole line: the terminal's writer may be writing chat lines meanwhile.
+void Complain(std::ostream& err, const std::string& reason) { err << "orvel-cli: " + reason + '\n' << std::flush; }
+
 std::string Cp932Or(const std::string& utf8, const char* what) {
     std::string why;
     auto text = Utf8ToCp932(utf8, &why);
@@ -99,6 +102,10 @@ public:
         ui_.Attach(state_.messages);
         state_.port = port;
     }
+    // The terminal's writer reads the message buffer, which goes before the terminal does.
+    ~ChatSession() { ui_.StopWriting(); }
+    ChatSession(const ChatSession&) = delete;
+    ChatSession& operator=(const ChatSession&) = delete;
 
     int Run(int inFd, int stopFd, std::ostream& err) {
         if (const int status = Start(stopFd, err); status != 0) return status;
@@ -145,16 +152,16 @@ private:
             return StartClient(stopFd, err);
         }
         if (!storedSettings_) {
-            err << "orvel-cli: no settings in " << state_.dataDir.string() << "; run 'orvel-cli init' first\n";
+            Complain(err, "no settings in " + state_.dataDir.string() + "; run 'orvel-cli init' first");
             return Refused;
         }
         if (LoadSettings(state_.dataDir, state_.settings, {}, error) != LoadOutcome::Loaded) {
-            err << "orvel-cli: " << error << '\n';
+            Complain(err, error);
             return Failure;
         }
         // Going on would save an empty book or phrase list over the file that could not be read.
         if (const auto errors = LoadStoredData(state_); !errors.empty()) {
-            for (const std::string& e : errors) err << "orvel-cli: " << e << '\n';
+            for (const std::string& e : errors) Complain(err, e);
             return Failure;
         }
         return options_.server ? StartServer(err) : StartClient(stopFd, err);
@@ -170,10 +177,9 @@ private:
             portMapping_ = report;
         };
         if (!server.Start()) {
-            err << "orvel-cli: cannot listen on port " << state_.port << ": "
-                << (server.StartError() == std::errc::address_in_use ? "another program may be using it"
-                                                                       : server.StartError().message())
-                << '\n';
+            Complain(err, "cannot listen on port " + std::to_string(state_.port) + ": " +
+                              (server.StartError() == std::errc::address_in_use ? "another program may be using it"
+                                                                                : server.StartError().message()));
             return Failure;
         }
         addresses_ = DiscoverLocalAddresses(state_);
@@ -219,13 +225,13 @@ private:
                 if (state_.login.serverEntry < 0) throw Refusal{"no friend is called \"" + options_.serverName + "\""};
             }
         } catch (const Refusal& refusal) {
-            err << "orvel-cli: " << refusal.reason << '\n';
+            Complain(err, refusal.reason);
             return Refused;
         }
         std::string why;
         const auto address = ResolveIpv4(options_.address, why);
         if (!address) {
-            err << "orvel-cli: cannot find the host " << options_.address << ": " << why << '\n';
+            Complain(err, "cannot find the host " + options_.address + ": " + why);
             return NotAdmitted;
         }
         state_.run.connectToAddress = *address;
@@ -303,7 +309,7 @@ private:
 
     int Exit(std::ostream& err) {
         const auto errors = session_.Exit(storedSettings_ ? app::ExitSave::Everything : app::ExitSave::LogOnly, LocalTimeNow());
-        for (const std::string& e : errors) err << "orvel-cli: " << e << '\n';
+        for (const std::string& e : errors) Complain(err, e);
         return errors.empty() ? Success : Failure;
     }
 
@@ -331,7 +337,7 @@ int RunChatCommand(const std::filesystem::path& dir, std::uint16_t port, const s
         ChatSession session(dir, port, std::move(options), out);
         return session.Run(inFd, stop.Fd(), err);
     } catch (const Refusal& refusal) {
-        err << "orvel-cli: " << refusal.reason << '\n';
+        Complain(err, refusal.reason);
         return Refused;
     }
 }

@@ -12,17 +12,61 @@ std::string ForTerminal(std::string_view cp932) {
     return text;
 }
 
-void TerminalUi::Print(const std::string& utf8) {
-    std::lock_guard lock(printMutex_);
-    out_ << utf8 << '\n' << std::flush;
+TerminalUi::TerminalUi(std::ostream& out, Answers answers)
+    : out_(out), answers_(answers), writer_([this] { WriteWaiting(); }) {}
+
+TerminalUi::~TerminalUi() { StopWriting(); }
+
+void TerminalUi::StopWriting() {
+    {
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+    }
+    queued_.notify_one();
+    if (writer_.joinable()) writer_.join();
 }
 
+void TerminalUi::Print(const std::string& utf8) { Queue({utf8 + '\n'}); }
+
 void TerminalUi::MessagesAdded() {
-    if (!messages_) return;
-    std::lock_guard lock(printMutex_);
+    if (messages_) Queue({{}, true, messages_->Count()});
+}
+
+void TerminalUi::Queue(Output output) {
+    {
+        std::lock_guard lock(queueMutex_);
+        if (!stopping_) {
+            // Chat lines waiting behind each other are one write up to the newest.
+            if (output.chat && !waiting_.empty() && waiting_.back().chat) waiting_.back().linesUpTo = output.linesUpTo;
+            else waiting_.push_back(std::move(output));
+            queued_.notify_one();
+            return;
+        }
+    }
+    Write(output);
+}
+
+void TerminalUi::WriteWaiting() {
+    std::unique_lock lock(queueMutex_);
+    for (;;) {
+        queued_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+        if (waiting_.empty()) return;  // stopping, with everything written
+        const Output output = std::move(waiting_.front());
+        waiting_.pop_front();
+        lock.unlock();
+        Write(output);
+        lock.lock();
+    }
+}
+
+void TerminalUi::Write(const Output& output) {
+    std::lock_guard lock(writeMutex_);
+    if (!output.chat) {
+        out_ << output.text << std::flush;
+        return;
+    }
     printed_ = std::max(printed_, messages_->First());
-    for (const std::uint32_t count = messages_->Count(); printed_ < count; ++printed_)
-        out_ << ForTerminal(messages_->Line(printed_)) << '\n';
+    for (; printed_ < output.linesUpTo; ++printed_) out_ << ForTerminal(messages_->Line(printed_)) << '\n';
     out_ << std::flush;
 }
 

@@ -109,6 +109,26 @@ TEST_F(TerminalChat, LinesNoticesAndRemovalsReachBothSides) {
     EXPECT_TRUE(logged) << "the exit saves the log";
 }
 
+// The server's terminal is never read while a friend chats on: far more than a pipe holds.
+TEST_F(TerminalChat, AServerTerminalThatStopsReadingHoldsUpNoOne) {
+    auto server = Server();
+    ASSERT_TRUE(server->WaitFor("はな のＩＰアドレスは")) << server->Output();
+    auto client = Client();
+    ASSERT_TRUE(client->WaitFor("****** たろう さんがやってきました。 ******")) << client->Output();
+    const std::string filler(150, 'x');
+    for (int i = 0; i < 600; ++i) {
+        client->Type(filler + std::to_string(i));
+        if (i % 100 == 99) {
+            ASSERT_TRUE(client->WaitFor("たろう > " + filler + std::to_string(i))) << "relayed while the server's terminal is full";
+        }
+    }
+    client->Type("/quit");
+    EXPECT_EQ(client->Wait(), 0) << client->Output();
+    EXPECT_TRUE(server->WaitFor("たろう > " + filler + "599")) << "every line reaches the terminal once it reads again";
+    server->Type("/quit");
+    EXPECT_EQ(server->Wait(), 0);
+}
+
 TEST_F(TerminalChat, SignalsEndTheChatAsQuitDoes) {
     auto server = Server();
     ASSERT_TRUE(server->WaitFor("はな のＩＰアドレスは")) << server->Output();
