@@ -16,24 +16,34 @@ void MessageBuffer::KeepOldestWith(Keeper keeper) {
 void MessageBuffer::Append(std::string_view line) {
     line = line.substr(0, line.find('\0'));
     line = line.substr(0, Cp932Prefix(line, MessageLineMax));
-    MutexLock lock(mutex_);
-    if (count_ - first_ >= MessageBufferLines) MakeRoom();
-    Slot& slot = lines_[count_ % MessageBufferLines];
-    std::copy(line.begin(), line.end(), slot.begin());
-    slot[line.size()] = '\0';
-    ++count_;
+    // The keeper writes to disk: outside the buffer's lock, so that readers do not wait for it,
+    // and under a lock of its own, so that it receives the batches in order.
+    std::unique_lock keeping(keeperMutex_, std::defer_lock);
+    Keeper keeper;
+    std::vector<std::string> oldest;
+    {
+        MutexLock lock(mutex_);
+        if (count_ - first_ >= MessageBufferLines) {
+            if (keeper_) {
+                keeping.lock();
+                keeper = keeper_;
+                oldest = OldestLines();
+            }
+            first_ += MessageBufferRoom;
+        }
+        Slot& slot = lines_[count_ % MessageBufferLines];
+        std::copy(line.begin(), line.end(), slot.begin());
+        slot[line.size()] = '\0';
+        ++count_;
+    }
+    if (keeper) keeper(oldest);
 }
 
-// Under the lock, so that the keeper receives the lines in order and nobody reads a slot that
-// is being reused.
-void MessageBuffer::MakeRoom() {
-    if (keeper_) {
-        std::vector<std::string> oldest;
-        oldest.reserve(MessageBufferRoom);
-        for (std::uint32_t i = first_; i < first_ + MessageBufferRoom; ++i) oldest.emplace_back(SlotOf(i).data());
-        keeper_(oldest);
-    }
-    first_ += MessageBufferRoom;
+std::vector<std::string> MessageBuffer::OldestLines() const {
+    std::vector<std::string> oldest;
+    oldest.reserve(MessageBufferRoom);
+    for (std::uint32_t i = first_; i < first_ + MessageBufferRoom; ++i) oldest.emplace_back(SlotOf(i).data());
+    return oldest;
 }
 
 std::uint32_t MessageBuffer::Count() const {

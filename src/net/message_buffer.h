@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,8 @@ public:
 
     // Cuts a line over 244 bytes at a character boundary.
     void Append(std::string_view line);
-    // Who gets the oldest lines before they make room; called on the appending thread.
+    // Who gets the oldest lines as they make room: called on the appending thread, batches in
+    // order, without the buffer's lock held.
     void KeepOldestWith(Keeper keeper);
 
     // Lines appended in the run, and the number of the oldest one still held.
@@ -45,9 +47,10 @@ public:
 private:
     using Slot = std::array<char, MessageLineMax + 1>;
     const Slot& SlotOf(std::uint32_t index) const REQUIRES(mutex_) { return lines_[index % MessageBufferLines]; }
-    void MakeRoom() REQUIRES(mutex_);
+    std::vector<std::string> OldestLines() const REQUIRES(mutex_);
 
     mutable Mutex mutex_;
+    std::mutex keeperMutex_;
     std::vector<Slot> lines_ GUARDED_BY(mutex_);
     std::uint32_t first_ GUARDED_BY(mutex_) = 0;
     std::uint32_t count_ GUARDED_BY(mutex_) = 0;

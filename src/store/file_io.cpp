@@ -153,7 +153,9 @@ bool AppendToFile(const std::filesystem::path& path, std::string_view bytes, std
         error = Describe(path, "cannot open", errno);
         return false;
     }
-    if (!WriteAll(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0) {
+    // No fsync: the room's own thread appends the oldest lines of a long chat, and must not wait
+    // for the disk.
+    if (!WriteAll(fd.get(), bytes.data(), bytes.size())) {
         error = Describe(path, "cannot write", errno);
         return false;
     }

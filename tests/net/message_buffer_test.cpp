@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 namespace orvel {
 namespace {
 
@@ -23,6 +25,26 @@ TEST(MessageBuffer, TheOldestLinesMakeRoomAndGoToTheirKeeperFirst) {
     const auto held = buffer.Snapshot();
     ASSERT_EQ(held.size(), total - MessageBufferRoom);
     EXPECT_EQ(held.front(), std::to_string(MessageBufferRoom));
+}
+
+// The keeper writes to disk; the window and the terminal go on reading meanwhile.
+TEST(MessageBuffer, ReadersDoNotWaitForTheKeeper) {
+    MessageBuffer buffer;
+    std::promise<void> keeperStarted, keeperMayEnd;
+    std::shared_future<void> mayEnd = keeperMayEnd.get_future().share();
+    buffer.KeepOldestWith([&](const std::vector<std::string>&) {
+        keeperStarted.set_value();
+        mayEnd.wait();
+    });
+    for (std::uint32_t i = 0; i < MessageBufferLines; ++i) buffer.Append(std::to_string(i));
+    auto appending = std::async(std::launch::async, [&] { buffer.Append("newest"); });
+    keeperStarted.get_future().wait();
+    auto reading = std::async(std::launch::async, [&] { return buffer.Line(MessageBufferLines); });
+    const bool read = reading.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    keeperMayEnd.set_value();
+    appending.wait();
+    ASSERT_TRUE(read) << "a reader waited for the keeper";
+    EXPECT_EQ(reading.get(), "newest");
 }
 
 TEST(MessageBuffer, ALongLineIsCutAtACharacterBoundary) {
