@@ -128,7 +128,9 @@ TEST(PortMapping, ARouterThatGivesAnotherOutsidePortIsBelievedInTheSentence) {
 TEST(PortMapping, TheEndDoesNotWaitForARouterThatHangs) {
     FakeUpnpRouter router;
     ReportCatcher catcher;
-    auto mapping = std::make_unique<PortMapping>(Port, router.DescriptionUrl(), QuickTimes(), catcher.Reporter());
+    PortMappingTimes times = QuickTimes();
+    times.exitWait = PortMappingTimes{}.exitWait;
+    auto mapping = std::make_unique<PortMapping>(Port, router.DescriptionUrl(), times, catcher.Reporter());
     ASSERT_TRUE(Eventually([&] { return catcher.Reports() == 1; }));
     router.HoldMappings();
     ASSERT_TRUE(Eventually([&] { return router.Held() == 1; }));

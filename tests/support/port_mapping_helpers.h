@@ -13,6 +13,8 @@ inline PortMappingTimes QuickTimes() {
     times.lease = std::chrono::seconds(60);
     times.renewEvery = std::chrono::milliseconds(20);
     times.search = std::chrono::milliseconds(500);
+    // The removal the tests look for is waited for, even on a busy machine under sanitizers.
+    times.exitWait = std::chrono::seconds(10);
     return times;
 }
 
