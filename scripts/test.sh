@@ -35,22 +35,20 @@ cmake -S . -B build/tsan -G Ninja -DORVEL_WERROR=ON -DORVEL_TSAN=ON -DORVEL_UI=O
 cmake --build build/tsan -j "$jobs" --target net_session_tests net_stress cli_terminal_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build/tsan -L tsan
 
-if command -v clang++ >/dev/null; then
-  echo "== fuzz targets, a few seconds each"
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DORVEL_WERROR=ON -DORVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build/fuzz -j "$jobs"
-  rm -rf build/fuzz/seeds && build/fuzz/fuzz/make_seeds build/fuzz/seeds
-  for target in login_checks session_messages message_reader stored_files; do
-    mkdir -p "build/fuzz/corpus/$target"
-    log="build/fuzz/$target.log"
-    if ! build/fuzz/fuzz/${target}_fuzz -max_total_time="${FUZZ_SECONDS:-5}" -print_final_stats=0 \
-        "build/fuzz/corpus/$target" "build/fuzz/seeds/$target" >"$log" 2>&1; then
-      tail -40 "$log"
-      echo "fuzz target $target found a fault"
-      exit 1
-    fi
-    grep -E '^Done' "$log" | sed "s/^/$target: /"
-  done
-fi
+echo "== fuzz targets, a few seconds each"
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DORVEL_WERROR=ON -DORVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/fuzz -j "$jobs"
+rm -rf build/fuzz/seeds && build/fuzz/fuzz/make_seeds build/fuzz/seeds
+for target in login_checks session_messages message_reader stored_files; do
+  mkdir -p "build/fuzz/corpus/$target"
+  log="build/fuzz/$target.log"
+  if ! build/fuzz/fuzz/${target}_fuzz -max_total_time="${FUZZ_SECONDS:-5}" -print_final_stats=0 \
+      "build/fuzz/corpus/$target" "build/fuzz/seeds/$target" >"$log" 2>&1; then
+    tail -40 "$log"
+    echo "fuzz target $target found a fault"
+    exit 1
+  fi
+  grep -E '^Done' "$log" | sed "s/^/$target: /"
+done
 
 echo "all stages: $passed passed, 0 failed"

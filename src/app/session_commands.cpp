@@ -1,7 +1,5 @@
 #include "app/session_commands.h"
 
-#include <mutex>
-
 #include "app/session_rules.h"
 #include "app/typed_line.h"
 #include "net/stored_data.h"
